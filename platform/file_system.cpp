@@ -1,0 +1,101 @@
+// The operating system's file services, and the one table of system errors as program texts.
+#include "platform/file_system.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+int failure() { return -errno; }
+
+class SystemFiles final : public FileSystem {
+ public:
+  int open(const std::string& path, int flags, unsigned mode) override {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    return fd < 0 ? failure() : fd;
+  }
+  long read(int fd, void* buffer, std::size_t size) override {
+    ssize_t n;
+    do n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? failure() : static_cast<long>(n);
+  }
+  long write(int fd, const void* buffer, std::size_t size) override {
+    ssize_t n;
+    do n = ::write(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? failure() : static_cast<long>(n);
+  }
+  long long seek(int fd, long long offset, int whence) override {
+    off_t at = ::lseek(fd, static_cast<off_t>(offset), whence);
+    return at < 0 ? failure() : static_cast<long long>(at);
+  }
+  int sync(int fd) override { return ::fsync(fd) < 0 ? failure() : 0; }
+  int close(int fd) override { return ::close(fd) < 0 ? failure() : 0; }
+  int remove(const std::string& path) override {
+    return ::unlink(path.c_str()) < 0 ? failure() : 0;
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) < 0 ? failure() : 0;
+  }
+  int link(const std::string& existing, const std::string& new_path) override {
+    return ::link(existing.c_str(), new_path.c_str()) < 0 ? failure() : 0;
+  }
+  int sync_directory(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failure();
+    int result = ::fsync(fd) < 0 ? failure() : 0;
+    ::close(fd);
+    return result;
+  }
+  int status(const std::string& path, FileStatus& out) override {
+    struct stat st {};
+    out = FileStatus{};
+    if (::stat(path.c_str(), &st) < 0) return errno == ENOENT ? 0 : failure();
+    out.exists = true;
+    out.is_directory = S_ISDIR(st.st_mode);
+    out.is_regular = S_ISREG(st.st_mode);
+    out.mode = static_cast<unsigned>(st.st_mode & 07777);
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+};
+
+}  // namespace
+
+FileSystem& system_files() {
+  static SystemFiles files;
+  return files;
+}
+
+std::string error_text(int error_number) {
+  if (error_number < 0) error_number = -error_number;
+  switch (error_number) {
+    case 0: return "";
+    case ENOENT: return "FILE NOT FOUND";
+    case ENOTDIR: return "PATH NOT FOUND";
+    case EACCES:
+    case EPERM: return "ACCESS DENIED";
+    case EROFS: return "DISK WRITE-PROTECTED";
+    case EMFILE:
+    case ENFILE: return "TOO MANY OPEN FILES";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "DISK FULL";
+    case EISDIR: return "FILE IS A DIRECTORY";
+    case EEXIST: return "FILE ALREADY EXISTS";
+    case EIO: return "DISK READ/WRITE ERROR";
+    case ENOMEM: return "INSUFFICIENT MEMORY";
+    case ENAMETOOLONG: return "FILE NAME TOO LONG";
+    case ELOOP: return "TOO MANY SYMBOLIC LINKS";
+    case EXDEV: return "NOT SAME DEVICE";
+    case EBUSY: return "FILE IN USE";
+    default: return "SYSTEM ERROR " + std::to_string(error_number);
+  }
+}
+
+}  // namespace platform

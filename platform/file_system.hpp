@@ -1,0 +1,49 @@
+// The file services the program uses, as a thin layer over the system calls. Every call returns
+// a negative errno value on failure, so a test can make any single call fail with any error.
+// error_text() is the one place where a system error becomes one of the program's error texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct FileStatus {
+  bool exists = false;
+  bool is_directory = false;
+  bool is_regular = false;
+  unsigned mode = 0;  // permission bits
+  std::uint64_t size = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // open(2) flags and mode; returns a descriptor, or -errno.
+  virtual int open(const std::string& path, int flags, unsigned mode = 0) = 0;
+  // Bytes read or written, or -errno.
+  virtual long read(int fd, void* buffer, std::size_t size) = 0;
+  virtual long write(int fd, const void* buffer, std::size_t size) = 0;
+  // The new offset, or -errno (whence as lseek(2)).
+  virtual long long seek(int fd, long long offset, int whence) = 0;
+  // 0, or -errno.
+  virtual int sync(int fd) = 0;
+  virtual int close(int fd) = 0;
+  virtual int remove(const std::string& path) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int link(const std::string& existing, const std::string& new_path) = 0;
+  // Flushes a directory's entries to disk (after a rename in it).
+  virtual int sync_directory(const std::string& path) = 0;
+  // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
+  virtual int status(const std::string& path, FileStatus& status) = 0;
+};
+
+// The file services of the operating system.
+FileSystem& system_files();
+
+// The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
+// directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...
+std::string error_text(int error_number);
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+// The PC as the program sees it: display, keyboard, timer, speaker, date, memory, command
+// interpreter, files, environment and the end of the process. The program is handed one Machine
+// and never learns whether it runs on a real terminal or on the headless machine of the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FileSystem;
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+
+// One display cell: a code page 437 character and a PC text attribute (low nibble foreground,
+// bits 4 to 6 background, bit 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { kHidden, kInsert, kOverwrite };
+
+// The 25 x 80 text display. Rows and columns count from 1.
+class Display {
+ public:
+  virtual ~Display() = default;
+  Cell& at(int row, int column) { return cells_[index(row, column)]; }
+  const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+  std::uint8_t border() const { return border_; }
+  void set_border(std::uint8_t colour) { border_ = colour; }
+  // The cursor is shown at (row, column) with the shape, or hidden.
+  void set_cursor(int row, int column, CursorShape shape) {
+    cursor_row_ = row;
+    cursor_column_ = column;
+    cursor_shape_ = shape;
+  }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  CursorShape cursor_shape() const { return cursor_shape_; }
+
+  // True when the screens must map their colours for a monochrome display.
+  virtual bool monochrome() const = 0;
+  // Makes what the cells hold visible. The form service calls it before every wait (for a key,
+  // for the timer, for a child program), so a frame is shown exactly when the program pauses.
+  virtual void present() = 0;
+
+ private:
+  static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
+  std::array<Cell, kRows * kColumns> cells_{};
+  std::uint8_t border_ = 0;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  CursorShape cursor_shape_ = CursorShape::kHidden;
+};
+
+// A key press as the PC keyboard gave it, or a press of Ctrl-Break.
+struct KeyPress {
+  std::uint16_t code = 0;  // key code: characters 1 to 255, other keys 256 and up
+  bool ctrl_break = false;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next key press (or Ctrl-Break) and returns it.
+  virtual KeyPress next_key() = 0;
+  // True when a key press is waiting to be read.
+  virtual bool key_waiting() = 0;
+};
+
+// The PC's system timer: 18.2 periods a second (1193180 / 65536 Hz, about 55 milliseconds).
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  // Periods since the machine started.
+  virtual std::uint32_t periods() = 0;
+  // Waits the given number of periods.
+  virtual void wait(std::uint32_t periods) = 0;
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Sounds the frequency for the given number of timer periods and returns when they have
+  // passed. A frequency of 0 is a silent pause of the same length.
+  virtual void play(int frequency_hz, std::uint32_t periods) = 0;
+};
+
+struct CivilDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+class SystemDate {
+ public:
+  virtual ~SystemDate() = default;
+  // Today's date in local time.
+  virtual CivilDate today() = 0;
+};
+
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  // Bytes of memory still free for the program (never-used memory plus freed blocks).
+  virtual std::uint64_t free_bytes() = 0;
+};
+
+class CommandInterpreter {
+ public:
+  virtual ~CommandInterpreter() = default;
+  // Starts the program by name through the command interpreter and waits until it has ended.
+  // Its outcome is the interpreter's business; the display may have been changed by it.
+  virtual void run(std::string_view program) = 0;
+};
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::string> get(std::string_view name) const = 0;
+};
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // Ends the program at once with the exit code, giving the terminal back.
+  [[noreturn]] virtual void exit(int code) = 0;
+};
+
+// Everything the program may use of the machine it runs on.
+struct Machine {
+  Display& display;
+  Keyboard& keyboard;
+  Timer& timer;
+  Speaker& speaker;
+  SystemDate& date;
+  Memory& memory;
+  CommandInterpreter& commands;
+  FileSystem& files;
+  Environment& environment;
+  Process& process;
+};
+
+}  // namespace platform

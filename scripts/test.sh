@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, the sanitizer build and the fuzz-corpus replay.
+# Installs the Debian packages that are missing. Ends with CTest's summary of all runs.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$here/scripts/deps.sh"
+install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
+cd "$here"
+jobs=$(nproc)
+status=0
+for preset in default asan fuzz; do
+  echo "=== $preset ==="
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+    echo "$preset: build failed"
+    status=1
+    continue
+  fi
+  ctest --preset "$preset" -j "$jobs" --timeout 600 >"build/$preset/ctest.log" 2>&1 || status=1
+  grep -E 'tests passed|tests failed' "build/$preset/ctest.log" | sed "s/^/$preset: /"
+  grep -A200 'The following tests FAILED' "build/$preset/ctest.log" || true
+done
+total=0
+failed=0
+for preset in default asan fuzz; do
+  log="build/$preset/ctest.log"
+  [ -f "$log" ] || continue
+  line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  [ -n "$line" ] || continue
+  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+  total=$((total + t))
+  failed=$((failed + f))
+done
+echo "$((total - failed)) passed, $failed failed"
+exit $status
