@@ -1,0 +1,95 @@
+// The form service: the open-screen stack over the machine's display, direct output, field
+// entry, keys and the alert list, help, tones, Ctrl-Break and the stop box. One service lives for
+// the whole run; every screen of the program is opened, filled, read and closed through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "forms/keys.hpp"
+#include "forms/national.hpp"
+#include "forms/screen.hpp"
+#include "forms/values.hpp"
+#include "platform/machine.hpp"
+
+namespace forms {
+
+// A program variable that a field edits or a repeat group indexes.
+class Variable {
+ public:
+  enum class Type : std::uint8_t { kText, kByte, kShort, kLong };
+  Variable(TextVar text) : type_(Type::kText), text_(text) {}
+  Variable(std::uint8_t& value) : type_(Type::kByte), number_(&value) {}
+  Variable(std::int16_t& value) : type_(Type::kShort), number_(&value) {}
+  Variable(std::int32_t& value) : type_(Type::kLong), number_(&value) {}
+  Type type() const { return type_; }
+  TextVar text() const { return text_; }
+  std::int32_t number() const;
+  void set_number(std::int32_t value) const;
+
+ private:
+  Type type_;
+  TextVar text_{};
+  void* number_ = nullptr;
+};
+
+class FormService {
+ public:
+  FormService(platform::Machine& machine, const NationalSettings& settings);
+  FormService(const FormService&) = delete;
+  FormService& operator=(const FormService&) = delete;
+  ~FormService();
+
+  platform::Machine& machine() { return machine_; }
+  const NationalSettings& settings() const { return settings_; }
+
+  // Screens and windows. variables[slot] is the variable of the elements that name that slot.
+  void OPEN_SCREEN(const Screen& screen, std::span<const Variable> variables = {});
+  void CLOSE_SCREEN(const Screen& screen);
+  void SET_COLOURS(std::optional<int> foreground = std::nullopt,
+                   std::optional<int> background = std::nullopt,
+                   std::optional<int> border = std::nullopt);
+  void BLANK_AREA(std::optional<int> row = std::nullopt, std::optional<int> column = std::nullopt,
+                  std::optional<int> rows = std::nullopt,
+                  std::optional<int> columns = std::nullopt);
+  void SHOW_AT(int row, int column, std::string_view value);
+  void SHOW_AT(int row, int column, std::int32_t value, Picture picture);
+  void SCROLL_AREA(int row, int column, int rows, int columns, int count);
+  // Assignment to a SCREEN_STRING or PICTURE_FIELD of the screen (by its element index): written
+  // on the display at once when the screen is the current one, otherwise nothing happens.
+  void ASSIGN(const Screen& screen, int element, std::string_view value);
+  void ASSIGN(const Screen& screen, int element, std::int32_t value);
+
+  // Keys and field entry.
+  void ACCEPT();
+  int FIELD_NUMBER() const;
+  void SELECT_FIELD(int field);
+  void DISPLAY_FIELDS(std::optional<int> first = std::nullopt,
+                      std::optional<int> last = std::nullopt);
+  void ASK();
+  KeyCode LAST_KEY() const;
+  void SET_ALERT(KeyCode key, std::optional<KeyCode> last = std::nullopt);
+  void CLEAR_ALERTS();
+  void TONE(int frequency = 150, int hundredths = 16);
+  void SET_HELP(std::optional<std::string_view> file = std::nullopt,
+                std::optional<std::string_view> topic = std::nullopt);
+  void ERROR_BEEP();
+
+  // The stop box with the error text: returns when the user goes on (Enter, Ctrl-Enter); Esc,
+  // Ctrl-Esc and Ctrl-Q end the program at once with exit code 0.
+  void STOP_BOX(std::string_view error_text);
+  // A framed message in the middle of the screen until a key is pressed (the key is used up).
+  void MESSAGE_BOX(std::string_view text);
+  // While held, Ctrl-Break is remembered but not acted on (during a save).
+  void hold_break(bool hold);
+
+ private:
+  struct State;
+  platform::Machine& machine_;
+  const NationalSettings& settings_;
+  State* state_;
+};
+
+}  // namespace forms

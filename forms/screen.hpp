@@ -1,0 +1,103 @@
+// Screens as data: a window with its place, size, colour and flags, and the ordered table of its
+// elements. Every screen of the program is one constexpr table whose rows read like the element
+// tables of its design: kind, flags, row, column, colour, text or variable, picture, group.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "forms/pictures.hpp"
+
+namespace forms {
+
+enum class Kind : std::uint8_t {
+  AREA,
+  LABEL,
+  SCREEN_STRING,
+  PICTURE_FIELD,
+  REPEAT_GROUP,
+  ENTRY_FIELD,
+  CHOICE_FIELD,
+  CHOICE_ITEM,
+  PAUSE_FIELD,
+  POINT_FIELD,
+};
+
+// Flags of elements and screens.
+namespace flag {
+inline constexpr std::uint16_t kColourBeneath = 0x0001;  // screen: colour of the previous screen
+inline constexpr std::uint16_t kBlink = 0x0002;
+inline constexpr std::uint16_t kReverse = 0x0004;
+inline constexpr std::uint16_t kIntensity = 0x0008;
+inline constexpr std::uint16_t kKeepBeneath = 0x0010;  // AREA: keep characters; screen: no clear
+inline constexpr std::uint16_t kShow = 0x0020;
+inline constexpr std::uint16_t kSelectedReverse = 0x0040;
+inline constexpr std::uint16_t kRunLength = 0x0080;
+inline constexpr std::uint16_t kWrap = 0x0100;
+inline constexpr std::uint16_t kInsertMode = 0x2000;     // entry field always types inserting
+inline constexpr std::uint16_t kOverwriteMode = 0x4000;  // entry field always types over
+inline constexpr std::uint16_t kKeepDisplay = 0x8000;    // screen: copy of the display kept
+}  // namespace flag
+
+// A run-length coded text: 0xFF, a character and a count stand for that many characters.
+inline constexpr char kRun = '\xFF';
+
+inline constexpr std::uint8_t kNoVariable = 0xFF;
+inline constexpr std::int8_t kNoGroup = -1;
+
+struct Element {
+  Kind kind = Kind::LABEL;
+  std::uint16_t flags = 0;
+  std::uint8_t row = 1;  // relative to the window's top left corner, from 1
+  std::uint8_t column = 1;
+  std::uint8_t colour = 0;
+  // LABEL and CHOICE_ITEM text, PAUSE_FIELD prompt (code page 437, may be run-length coded).
+  std::string_view text = {};
+  // AREA size, POINT_FIELD bar size.
+  std::uint8_t rows = 0;
+  std::uint8_t columns = 0;
+  // SCREEN_STRING width.
+  std::uint8_t width = 0;
+  // PICTURE_FIELD, ENTRY_FIELD, CHOICE_FIELD.
+  Picture picture = {};
+  // Fields: the declared selected colour.
+  std::uint8_t selected = 0;
+  // REPEAT_GROUP: cells down × across, steps between cells.
+  std::uint8_t down = 0;
+  std::uint8_t across = 0;
+  std::uint8_t row_step = 0;
+  std::uint8_t column_step = 0;
+  // Fields and REPEAT_GROUP index: the slot of the variable in the bindings given to OPEN_SCREEN.
+  std::uint8_t variable = kNoVariable;
+  // Index in the same table of the REPEAT_GROUP this element is repeated by.
+  std::int8_t group = kNoGroup;
+  // Name by which the procedures address the element (SCREEN_STRING, PICTURE_FIELD).
+  std::string_view name = {};
+};
+
+inline constexpr std::uint8_t kNoPosition = 0;
+inline constexpr std::int8_t kNoBorder = -1;
+
+struct Screen {
+  std::string_view name = {};
+  std::uint16_t flags = 0;
+  std::uint8_t colour = 0x07;
+  std::uint8_t rows = 0;     // 0: the whole display (25)
+  std::uint8_t columns = 0;  // 0: 80
+  std::uint8_t top = kNoPosition;
+  std::uint8_t left = kNoPosition;
+  std::string_view help = {};  // help topic, up to 8 characters
+  std::int8_t border = kNoBorder;
+  std::span<const Element> elements = {};
+};
+
+// The index of the named element, for constants such as kTopDay = element_index(LIST, "TOP_DAY").
+constexpr int element_index(std::span<const Element> elements, std::string_view name) {
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (elements[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace forms
