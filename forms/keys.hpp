@@ -39,9 +39,15 @@ inline constexpr KeyCode kCtrlSpace = 0x122;
 inline constexpr KeyCode kF1 = 0x801;
 inline constexpr KeyCode kF10 = 0x80A;
 inline constexpr KeyCode kShiftF1 = 0xE01;
-constexpr KeyCode f(int n) { return static_cast<KeyCode>(0x800 + n); }
-constexpr KeyCode ctrl(char letter) { return static_cast<KeyCode>(576 + (letter - 'A' + 1)); }
-constexpr KeyCode alt(char letter) { return static_cast<KeyCode>(1088 + (letter - 'A' + 1)); }
+constexpr KeyCode f(int n) {
+  return static_cast<KeyCode>(0x800 + n);
+}
+constexpr KeyCode ctrl(char letter) {
+  return static_cast<KeyCode>(576 + (letter - 'A' + 1));
+}
+constexpr KeyCode alt(char letter) {
+  return static_cast<KeyCode>(1088 + (letter - 'A' + 1));
+}
 }  // namespace key
 
 }  // namespace forms

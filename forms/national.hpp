@@ -13,10 +13,10 @@ struct NationalSettings {
   // upper_case[c] is the upper-case form of character c (built in: only a to z change).
   std::array<unsigned char, 256> upper_case{};
   std::array<std::string, 12> month_abbreviations;  // "JAN" ... "DEC"
-  std::array<std::string, 12> month_names;           // "JANUARY" ... "DECEMBER"
-  std::string help_file_not_found;                   // "Help file cannot be found"
-  std::string not_a_help_file;                       // "No help is available"
-  std::string topic_not_found;                       // "No help for this topic can be found"
+  std::array<std::string, 12> month_names;          // "JANUARY" ... "DECEMBER"
+  std::string help_file_not_found;                  // "Help file cannot be found"
+  std::string not_a_help_file;                      // "No help is available"
+  std::string topic_not_found;                      // "No help for this topic can be found"
   // Further message texts of the program are added here as they are needed.
 };
 

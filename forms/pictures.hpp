@@ -30,7 +30,9 @@ inline constexpr Picture kDatePicture11{PictureKind::kDate11, 11};
 inline constexpr Picture kMonthDayPicture{PictureKind::kMonthDay, 5};
 inline constexpr Picture kMemoryPicture{PictureKind::kMemory, 7};
 inline constexpr Picture kDayNumberPicture{PictureKind::kDayNumber, 2};
-constexpr Picture text_picture(std::uint8_t width) { return {PictureKind::kText, width}; }
+constexpr Picture text_picture(std::uint8_t width) {
+  return {PictureKind::kText, width};
+}
 
 // The number written through the picture; exactly picture.width characters. Date pictures of an
 // invalid day number show only their fixed characters.

@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-int failure() { return -errno; }
+int failure() {
+  return -errno;
+}
 
 class SystemFiles final : public FileSystem {
  public:
@@ -20,13 +22,15 @@ class SystemFiles final : public FileSystem {
   }
   long read(int fd, void* buffer, std::size_t size) override {
     ssize_t n;
-    do n = ::read(fd, buffer, size);
+    do
+      n = ::read(fd, buffer, size);
     while (n < 0 && errno == EINTR);
     return n < 0 ? failure() : static_cast<long>(n);
   }
   long write(int fd, const void* buffer, std::size_t size) override {
     ssize_t n;
-    do n = ::write(fd, buffer, size);
+    do
+      n = ::write(fd, buffer, size);
     while (n < 0 && errno == EINTR);
     return n < 0 ? failure() : static_cast<long>(n);
   }
@@ -75,26 +79,42 @@ FileSystem& system_files() {
 std::string error_text(int error_number) {
   if (error_number < 0) error_number = -error_number;
   switch (error_number) {
-    case 0: return "";
-    case ENOENT: return "FILE NOT FOUND";
-    case ENOTDIR: return "PATH NOT FOUND";
+    case 0:
+      return "";
+    case ENOENT:
+      return "FILE NOT FOUND";
+    case ENOTDIR:
+      return "PATH NOT FOUND";
     case EACCES:
-    case EPERM: return "ACCESS DENIED";
-    case EROFS: return "DISK WRITE-PROTECTED";
+    case EPERM:
+      return "ACCESS DENIED";
+    case EROFS:
+      return "DISK WRITE-PROTECTED";
     case EMFILE:
-    case ENFILE: return "TOO MANY OPEN FILES";
+    case ENFILE:
+      return "TOO MANY OPEN FILES";
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return "DISK FULL";
-    case EISDIR: return "FILE IS A DIRECTORY";
-    case EEXIST: return "FILE ALREADY EXISTS";
-    case EIO: return "DISK READ/WRITE ERROR";
-    case ENOMEM: return "INSUFFICIENT MEMORY";
-    case ENAMETOOLONG: return "FILE NAME TOO LONG";
-    case ELOOP: return "TOO MANY SYMBOLIC LINKS";
-    case EXDEV: return "NOT SAME DEVICE";
-    case EBUSY: return "FILE IN USE";
-    default: return "SYSTEM ERROR " + std::to_string(error_number);
+    case EFBIG:
+      return "DISK FULL";
+    case EISDIR:
+      return "FILE IS A DIRECTORY";
+    case EEXIST:
+      return "FILE ALREADY EXISTS";
+    case EIO:
+      return "DISK READ/WRITE ERROR";
+    case ENOMEM:
+      return "INSUFFICIENT MEMORY";
+    case ENAMETOOLONG:
+      return "FILE NAME TOO LONG";
+    case ELOOP:
+      return "TOO MANY SYMBOLIC LINKS";
+    case EXDEV:
+      return "NOT SAME DEVICE";
+    case EBUSY:
+      return "FILE IN USE";
+    default:
+      return "SYSTEM ERROR " + std::to_string(error_number);
   }
 }
 

@@ -48,7 +48,8 @@ class ScriptedKeyboard final : public Keyboard {
  public:
   void push(std::uint16_t code) { script_.push_back({code, false}); }
   void push(std::initializer_list<std::uint16_t> codes) {
-    for (auto code : codes) push(code);
+    for (auto code : codes)
+      push(code);
   }
   // Each character of the text as its code page 437 key code.
   void type(std::string_view cp437_text);
@@ -155,10 +156,5 @@ class HeadlessMachine {
  private:
   Machine machine_;
 };
-
-// Code page 437 as Unicode: the 256 code points, 0x00 shown as a blank.
-char32_t cp437_to_unicode(std::uint8_t byte);
-// UTF-8 of a code page 437 text.
-std::string cp437_to_utf8(std::string_view cp437);
 
 }  // namespace platform::headless
