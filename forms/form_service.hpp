@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "forms/keys.hpp"
@@ -16,7 +18,8 @@
 
 namespace forms {
 
-// A program variable that a field edits or a repeat group indexes.
+// A program variable that a field edits or a repeat group indexes. A text variable read as a
+// number gives the number written at its start; a number set into it is written as digits.
 class Variable {
  public:
   enum class Type : std::uint8_t { kText, kByte, kShort, kLong };
@@ -35,9 +38,23 @@ class Variable {
   void* number_ = nullptr;
 };
 
+// What the service needs to know of the program it serves.
+struct FormOptions {
+  // The program's version text, shown in the title of the stop box.
+  std::string version_text = "agendor9 9.0";
+  // A directory searched for the help file after the current directory and PATH (the place an
+  // installation puts AGENDOR.HLP); empty for none.
+  std::string help_directory;
+};
+
+// Program errors (ACCEPT with no open screen: "NO OPEN SCREEN"; no memory left to save the cells
+// under a window: "INSUFFICIENT MEMORY") stop the program: the stop box shows the error text with
+// "Press any key to end the program", and after a key the program ends with exit code 1. A window
+// is refused for memory when machine.memory.free_bytes() is below the bytes its saved cells need.
 class FormService {
  public:
-  FormService(platform::Machine& machine, const NationalSettings& settings);
+  FormService(platform::Machine& machine, const NationalSettings& settings,
+              FormOptions options = {});
   FormService(const FormService&) = delete;
   FormService& operator=(const FormService&) = delete;
   ~FormService();
@@ -62,7 +79,7 @@ class FormService {
   void ASSIGN(const Screen& screen, int element, std::string_view value);
   void ASSIGN(const Screen& screen, int element, std::int32_t value);
 
-  // Keys and field entry.
+  // Keys and field entry. ACCEPT on a screen without fields returns at once.
   void ACCEPT();
   int FIELD_NUMBER() const;
   void SELECT_FIELD(int field);
@@ -73,6 +90,7 @@ class FormService {
   void SET_ALERT(KeyCode key, std::optional<KeyCode> last = std::nullopt);
   void CLEAR_ALERTS();
   void TONE(int frequency = 150, int hundredths = 16);
+  // A given file name (".HLP" is added) or topic replaces the one in force; an omitted one stays.
   void SET_HELP(std::optional<std::string_view> file = std::nullopt,
                 std::optional<std::string_view> topic = std::nullopt);
   void ERROR_BEEP();
@@ -80,16 +98,19 @@ class FormService {
   // The stop box with the error text: returns when the user goes on (Enter, Ctrl-Enter); Esc,
   // Ctrl-Esc and Ctrl-Q end the program at once with exit code 0.
   void STOP_BOX(std::string_view error_text);
-  // A framed message in the middle of the screen until a key is pressed (the key is used up).
+  // A framed message in the middle of the screen until a key is pressed (the key is used up);
+  // what the box covered comes back.
   void MESSAGE_BOX(std::string_view text);
-  // While held, Ctrl-Break is remembered but not acted on (during a save).
+  // While held, Ctrl-Break is remembered but not acted on (during a save); a press remembered
+  // meanwhile shows the stop box at the next wait for a key after the hold ends.
   void hold_break(bool hold);
 
  private:
   struct State;
   platform::Machine& machine_;
   const NationalSettings& settings_;
-  State* state_;
+  FormOptions options_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "forms/pictures.hpp"
@@ -75,6 +76,9 @@ struct Element {
   std::int8_t group = kNoGroup;
   // Name by which the procedures address the element (SCREEN_STRING, PICTURE_FIELD).
   std::string_view name = {};
+  // Fields: the help topic while this field is entered (up to 8 characters); empty for the
+  // screen's.
+  std::string_view help = {};
 };
 
 inline constexpr std::uint8_t kNoPosition = 0;
@@ -99,5 +103,10 @@ constexpr int element_index(std::span<const Element> elements, std::string_view 
     if (elements[i].name == name) return static_cast<int>(i);
   return -1;
 }
+
+// What is wrong with the screen's layout, empty when nothing is: the window must lie inside the
+// 25 x 80 display where it is declared, every element (in every cell of its repeat group) inside
+// the window, and no two fields may share a cell. For the test that walks every declared screen.
+std::string layout_problem(const Screen& screen);
 
 }  // namespace forms
