@@ -18,13 +18,14 @@ bool valid_date(int month, int day, int year);
 int days_in_month(int month, int year);
 
 // The day number of the date; a day past the month's end rolls into the following months, a
-// month past 12 into the following years; 0 when it cannot be made valid.
+// month past 12 into the following years; 0 when it cannot be made valid (a day below 1, a
+// month below 1, a result outside days 4 to 109211).
 std::int32_t DATE(std::int32_t month, std::int32_t day, std::int32_t year);
 // Day of month, month and four-digit year of a day number; 0 for an invalid day number.
 std::int32_t DAY(std::int32_t date);
 std::int32_t MONTH(std::int32_t date);
 std::int32_t YEAR(std::int32_t date);
-// The day number of the machine's system date.
+// The day number of the machine's system date; 0 when the system date lies outside the range.
 std::int32_t TODAY(platform::SystemDate& date);
 
 }  // namespace forms
