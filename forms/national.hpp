@@ -1,10 +1,16 @@
 // The national settings: case table, month names and the message texts. Built into the program;
 // a file OPTIONS.CTL in the current directory or along PATH may replace the whole block at start.
+// docs/options-ctl.md describes the file, byte by byte.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 
 namespace forms {
@@ -17,13 +23,27 @@ struct NationalSettings {
   std::string help_file_not_found;                  // "Help file cannot be found"
   std::string not_a_help_file;                      // "No help is available"
   std::string topic_not_found;                      // "No help for this topic can be found"
-  // Further message texts of the program are added here as they are needed.
+  // Further message texts of the program are added here as they are needed; the file keeps
+  // slots for them.
+  friend bool operator==(const NationalSettings&, const NationalSettings&) = default;
 };
+
+// OPTIONS.CTL: these four bytes, then one whole block of settings.
+inline constexpr std::array<std::uint8_t, 4> kOptionsHeader{0x86, 0xA7, 0x00, 0x00};
+inline constexpr std::size_t kOptionsBlockSize = 1359;
+inline constexpr const char* kOptionsFileName = "OPTIONS.CTL";
 
 // The block built into the program.
 const NationalSettings& built_in_settings();
-// The settings in force: OPTIONS.CTL from the current directory, then from each PATH
-// directory, when it holds a complete valid block; otherwise the built-in block.
+// The settings held by the bytes of an OPTIONS.CTL file (header first): none unless the header
+// is right, a whole block follows and every field of it makes sense. Bytes after the block are
+// ignored.
+std::optional<NationalSettings> read_options_block(std::span<const std::uint8_t> file_bytes);
+// The settings in force: the first regular file OPTIONS.CTL found in the current directory,
+// then in each PATH directory (an empty entry is the current directory), when it holds a valid
+// block; otherwise (no file, or a file that does not hold one) the built-in block.
+NationalSettings load_national_settings(platform::FileSystem& files,
+                                        const platform::Environment& environment);
 NationalSettings load_national_settings(const platform::Machine& machine);
 
 }  // namespace forms
