@@ -39,7 +39,8 @@ constexpr Picture text_picture(std::uint8_t width) {
 Text FORMAT(std::int32_t value, Picture picture, const NationalSettings& settings);
 // A text written through a text picture (padded or cut to its width).
 Text FORMAT(std::string_view value, Picture picture);
-// The number a user typed through a numeric picture: all digits typed, in order.
+// The number a user typed through a numeric picture: all digits typed, in order ("/" and blanks
+// ignored, so " 5/09" is 509). Through a text picture, the number written at its start.
 std::int32_t read_typed(std::string_view typed, Picture picture);
 
 }  // namespace forms
