@@ -1,0 +1,12 @@
+// AGENDOR9, the program's main procedure: start-up with the daily alert, then the list screen
+// and its keys until the user leaves with Shift-Esc (nothing saved) or Ctrl-Enter (saved).
+#pragma once
+
+#include "forms/form_service.hpp"
+
+namespace app {
+
+// Runs the whole program on the form service and returns when the user leaves the list.
+void AGENDOR9(forms::FormService& forms);
+
+}  // namespace app
