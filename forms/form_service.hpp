@@ -105,8 +105,10 @@ class FormService {
   // meanwhile shows the stop box at the next wait for a key after the hold ends.
   void hold_break(bool hold);
 
- private:
+  // The service's inside, defined in forms/form_state.hpp for the service's own sources.
   struct State;
+
+ private:
   platform::Machine& machine_;
   const NationalSettings& settings_;
   FormOptions options_;
