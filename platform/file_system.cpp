@@ -118,4 +118,17 @@ std::string error_text(int error_number) {
   }
 }
 
+std::string error_text(int error_number, FileSystem& files, const std::string& path) {
+  if (error_number < 0) error_number = -error_number;
+  if (error_number == ENOENT) {
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+      FileStatus directory;
+      int result = files.status(path.substr(0, slash), directory);
+      if (result == 0 && !(directory.exists && directory.is_directory)) return "PATH NOT FOUND";
+    }
+  }
+  return error_text(error_number);
+}
+
 }  // namespace platform

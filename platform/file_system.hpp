@@ -45,5 +45,8 @@ FileSystem& system_files();
 // The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
 // directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...
 std::string error_text(int error_number);
+// The text for an operation on the path that failed with the error: as above, except that a
+// missing file whose directory is missing too is "PATH NOT FOUND".
+std::string error_text(int error_number, FileSystem& files, const std::string& path);
 
 }  // namespace platform

@@ -1,0 +1,82 @@
+// File services for tests that make one chosen call fail: they pass every call to the real file
+// system except the n-th call of a chosen kind, which fails with a chosen errno; or they stop at
+// the n-th call of any kind, as if the program had been killed there.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "platform/file_system.hpp"
+
+namespace platform::headless {
+
+enum class FileCall : std::size_t {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSync,
+  kClose,
+  kRemove,
+  kRename,
+  kLink,
+  kSyncDirectory,
+  kStatus,
+};
+inline constexpr std::size_t kFileCallKinds = 11;
+
+// Thrown in place of the call at which the program is stopped.
+struct Killed {
+  FileCall call;
+};
+
+class FailingFiles final : public FileSystem {
+ public:
+  explicit FailingFiles(FileSystem& real = system_files()) : real_(real) {}
+
+  // The nth call of the kind from now on (1 is the next one) fails with the errno, without
+  // reaching the real file system; the calls after it go through again.
+  void fail(FileCall call, int nth, int error_number);
+  // Every call of the kind from the nth on fails with the errno.
+  void fail_from(FileCall call, int nth, int error_number);
+  // The nth call of any kind from now on throws Killed instead. Once killed, every later call
+  // throws too, except close, which goes through as the system closes a dead program's files.
+  void kill_at(int nth);
+  // Forgets the failures set and starts the counts again.
+  void reset();
+  // Calls made since the last reset: of one kind, and of all kinds.
+  int calls(FileCall call) const { return counts_[index(call)]; }
+  int calls() const { return total_; }
+
+  int open(const std::string& path, int flags, unsigned mode) override;
+  long read(int fd, void* buffer, std::size_t size) override;
+  long write(int fd, const void* buffer, std::size_t size) override;
+  long long seek(int fd, long long offset, int whence) override;
+  int sync(int fd) override;
+  int close(int fd) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int link(const std::string& existing, const std::string& new_path) override;
+  int sync_directory(const std::string& path) override;
+  int status(const std::string& path, FileStatus& status) override;
+
+ private:
+  struct Failure {
+    int nth = 0;  // 0: none
+    bool onwards = false;
+    int error_number = 0;
+  };
+  static std::size_t index(FileCall call) { return static_cast<std::size_t>(call); }
+  // Counts the call; returns the negative errno it must fail with, or 0 to let it through.
+  int arrive(FileCall call);
+
+  FileSystem& real_;
+  std::array<Failure, kFileCallKinds> failures_{};
+  std::array<int, kFileCallKinds> counts_{};
+  int total_ = 0;
+  int kill_at_ = 0;
+  bool killed_ = false;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,267 @@
+// The notes file: lines read into the record buffer as DOS editors and the earlier program wrote
+// them (CR returns to the line start, TABs expand to 8-column stops, Ctrl-Z ends the file), and
+// records written back as lines without their trailing blanks. Reads go through a large buffer.
+#include "store/data_file.hpp"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace store {
+namespace {
+
+constexpr unsigned char kTab = 0x09;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr std::size_t kTabStop = 8;
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+// The open of a file for writing was refused, so that reading only may still work.
+bool refused(int error) {
+  return error == -EACCES || error == -EPERM || error == -EROFS || error == -ETXTBSY;
+}
+
+std::string_view trimmed(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+// Copies the line into the record: TAB becomes blanks up to the next column that is a multiple
+// of 8 (at least one), copying stops when the record is full, the rest is blank.
+void expand_into_record(const char* line, std::size_t length, forms::TextVar record) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < length && out < record.size(); ++i) {
+    if (static_cast<unsigned char>(line[i]) == kTab) {
+      do
+        record[out++] = ' ';
+      while (out % kTabStop != 0 && out < record.size());
+    } else {
+      record[out++] = line[i];
+    }
+  }
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(out), record.end(), ' ');
+}
+
+}  // namespace
+
+void append_line(std::string& out, std::string_view record, std::size_t n) {
+  if (n == 0 || n > kRecordWidth) n = trimmed(record.substr(0, kRecordWidth)).size();
+  std::string_view line = record.substr(0, n);
+  assert(line.find_first_of("\x09\x0A\x0D\x1A") == std::string_view::npos &&
+         "a record never holds TAB, LF, CR or Ctrl-Z");
+  out.append(line);
+  out.append("\r\n");
+}
+
+DataFile::DataFile(platform::FileSystem& files, std::string directory, forms::TextVar name,
+                   forms::TextVar buffer)
+    : files_(files), directory_(std::move(directory)), name_(name), record_(buffer) {
+  assert(record_.size() == kRecordWidth && "the file buffer holds one record");
+}
+
+DataFile::~DataFile() {
+  close();
+}
+
+std::string DataFile::path_of(std::string_view name) const {
+  std::string path = directory_;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += trimmed(name);
+  return path;
+}
+
+std::string DataFile::path() const {
+  return path_of(std::string_view(name_.data(), name_.size()));
+}
+
+std::string DataFile::error_of(int result, const std::string& path) const {
+  return platform::error_text(result, files_, path);
+}
+
+std::string DataFile::open_descriptor(int extra_flags) {
+  const std::string where = path();
+  std::string outcome;
+  int fd = files_.open(where, O_RDWR | extra_flags, 0666);
+  bool read_only = false;
+  if (refused(fd) && extra_flags == 0) {
+    int read_fd = files_.open(where, O_RDONLY);
+    if (read_fd >= 0) {
+      fd = read_fd;
+      read_only = true;
+      outcome = kOpenedReadOnly;
+    }
+  }
+  if (fd < 0) return error_of(fd, where);
+  fd_ = fd;
+  read_only_ = read_only;
+  positioned_ = false;
+  line_offset_ = 0;
+  line_bytes_ = 0;
+  forget_buffer();
+  end_reached_ = byte_at(0) == kNoByte;
+  return outcome;
+}
+
+std::string DataFile::open() {
+  if (is_open()) return std::string(kFileAlreadyOpen);
+  return open_descriptor(0);
+}
+
+std::string DataFile::create() {
+  if (is_open()) return std::string(kFileAlreadyOpen);
+  return open_descriptor(O_CREAT | O_TRUNC);
+}
+
+std::string DataFile::position(std::int64_t p) {
+  if (!is_open()) {
+    std::string opened = open();
+    if (!is_open()) return opened;
+  }
+  line_offset_ = p < 1 ? 0 : p - 1;
+  line_bytes_ = 0;
+  positioned_ = true;
+  int byte = byte_at(line_offset_);
+  if (byte == kReadFailed) {
+    end_reached_ = false;
+    return read_error_;
+  }
+  end_reached_ = byte == kNoByte || byte == kCtrlZ;
+  return end_reached_ ? std::string(kEndOfFile) : std::string();
+}
+
+std::string DataFile::read_next() {
+  if (!is_open() || !positioned_) return std::string(kRecordNotAvailable);
+  const std::int64_t start = line_offset_ + line_bytes_;
+  // Every place below the line's length has been written at least once, since the write column
+  // only ever moves on by one or back to 0; so the buffer needs no blanking first.
+  char line[kLineBufferSize];
+  std::size_t column = 0;
+  std::size_t length = 0;
+  std::int64_t consumed = 0;
+  bool line_ended = false;
+  while (!line_ended) {
+    int first = byte_at(start + consumed);
+    if (first == kReadFailed) return read_error_;
+    if (first == kNoByte || first == kCtrlZ) {
+      if (consumed == 0) {
+        end_reached_ = true;
+        return std::string(kEndOfFile);
+      }
+      break;
+    }
+    // Walk the bytes that the buffer holds from here on.
+    const std::size_t from = static_cast<std::size_t>(start + consumed - buffer_offset_);
+    const unsigned char* bytes = buffer_.data() + from;
+    const std::size_t available = buffer_length_ - from;
+    std::size_t used = 0;
+    while (used < available) {
+      unsigned char byte = bytes[used];
+      if (byte == kCtrlZ) break;
+      ++used;
+      if (byte == kLineFeed) {
+        line_ended = true;
+        break;
+      }
+      if (byte == kCarriageReturn) {
+        length = std::max(length, column);
+        column = 0;
+      } else if (column < kLineBufferSize) {
+        line[column++] = static_cast<char>(byte);
+      }
+    }
+    consumed += static_cast<std::int64_t>(used);
+    if (used < available && !line_ended) break;  // stopped at a Ctrl-Z
+  }
+  length = std::max(length, column);
+  expand_into_record(line, length, record_);
+  line_offset_ = start;
+  line_bytes_ = consumed;
+  int next = byte_at(start + consumed);
+  end_reached_ = next == kNoByte || next == kCtrlZ;
+  return {};
+}
+
+bool DataFile::end_of_file() const {
+  return !is_open() || end_reached_;
+}
+
+std::string DataFile::append(std::size_t n) {
+  if (!is_open()) {
+    std::string opened = open();
+    if (!is_open()) return opened;
+  }
+  if (read_only_) return platform::error_text(EACCES);
+  std::string line;
+  append_line(line, std::string_view(record_.data(), record_.size()), n);
+  long long end = files_.seek(fd_, 0, SEEK_END);
+  if (end < 0) return platform::error_text(static_cast<int>(end));
+  std::size_t written = 0;
+  while (written < line.size()) {
+    long result = files_.write(fd_, line.data() + written, line.size() - written);
+    if (result < 0) return platform::error_text(static_cast<int>(result));
+    if (result == 0) return platform::error_text(ENOSPC);
+    written += static_cast<std::size_t>(result);
+  }
+  forget_buffer();
+  line_offset_ = end;
+  line_bytes_ = static_cast<std::int64_t>(line.size());
+  end_reached_ = true;
+  return {};
+}
+
+std::string DataFile::close() {
+  if (!is_open()) return {};
+  int result = files_.close(fd_);
+  fd_ = -1;
+  read_only_ = false;
+  positioned_ = false;
+  end_reached_ = false;
+  forget_buffer();
+  return result < 0 ? platform::error_text(result) : std::string();
+}
+
+std::string DataFile::remove() {
+  if (is_open()) return std::string(kFileAlreadyOpen);
+  const std::string where = path();
+  return error_of(files_.remove(where), where);
+}
+
+std::string DataFile::rename(std::string_view new_name) {
+  if (is_open()) return std::string(kFileAlreadyOpen);
+  const std::string where = path();
+  return error_of(files_.rename(where, path_of(new_name)), where);
+}
+
+void DataFile::forget_buffer() {
+  buffer_offset_ = 0;
+  buffer_length_ = 0;
+}
+
+int DataFile::byte_at(std::int64_t offset) {
+  if (offset < buffer_offset_ ||
+      offset >= buffer_offset_ + static_cast<std::int64_t>(buffer_length_)) {
+    read_error_ = fill_buffer(offset);
+    if (!read_error_.empty()) return kReadFailed;
+    if (buffer_length_ == 0) return kNoByte;
+  }
+  return buffer_[static_cast<std::size_t>(offset - buffer_offset_)];
+}
+
+std::string DataFile::fill_buffer(std::int64_t offset) {
+  forget_buffer();
+  buffer_.resize(kReadBlock);
+  long long at = files_.seek(fd_, offset, SEEK_SET);
+  if (at < 0) return platform::error_text(static_cast<int>(at));
+  long result = files_.read(fd_, buffer_.data(), buffer_.size());
+  if (result < 0) return platform::error_text(static_cast<int>(result));
+  buffer_offset_ = offset;
+  buffer_length_ = static_cast<std::size_t>(result);
+  return {};
+}
+
+}  // namespace store
