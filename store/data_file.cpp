@@ -137,23 +137,55 @@ std::string DataFile::position(std::int64_t p) {
 std::string DataFile::read_next() {
   if (!is_open() || !positioned_) return std::string(kRecordNotAvailable);
   const std::int64_t start = line_offset_ + line_bytes_;
+  int first = byte_at(start);
+  if (first == kReadFailed) return read_error_;
+  if (first == kNoByte || first == kCtrlZ) {
+    end_reached_ = true;
+    return std::string(kEndOfFile);
+  }
+  std::int64_t consumed = 0;
+  if (!read_plain_line(start, consumed)) {
+    std::string error = read_any_line(start, consumed);
+    if (!error.empty()) return error;
+  }
+  line_offset_ = start;
+  line_bytes_ = consumed;
+  int next = byte_at(start + consumed);
+  end_reached_ = next == kNoByte || next == kCtrlZ;
+  return {};
+}
+
+bool DataFile::read_plain_line(std::int64_t start, std::int64_t& consumed) {
+  // Most lines lie whole in the buffer and end in CR LF with no CR, TAB or Ctrl-Z before: they
+  // are the record itself.
+  const std::size_t from = static_cast<std::size_t>(start - buffer_offset_);
+  const char* bytes = reinterpret_cast<const char*>(buffer_.data()) + from;
+  const void* found = std::memchr(bytes, kLineFeed, buffer_length_ - from);
+  if (found == nullptr) return false;
+  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+  const std::size_t with_line_feed = length + 1;
+  if (length > 0 && static_cast<unsigned char>(bytes[length - 1]) == kCarriageReturn) --length;
+  for (unsigned char awkward : {kTab, kCarriageReturn, kCtrlZ})
+    if (std::memchr(bytes, awkward, length) != nullptr) return false;
+  std::size_t kept = std::min(length, record_.size());
+  std::memcpy(record_.data(), bytes, kept);
+  std::fill(record_.begin() + static_cast<std::ptrdiff_t>(kept), record_.end(), ' ');
+  consumed = static_cast<std::int64_t>(with_line_feed);
+  return true;
+}
+
+std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) {
   // Every place below the line's length has been written at least once, since the write column
   // only ever moves on by one or back to 0; so the buffer needs no blanking first.
   char line[kLineBufferSize];
   std::size_t column = 0;
   std::size_t length = 0;
-  std::int64_t consumed = 0;
+  consumed = 0;
   bool line_ended = false;
   while (!line_ended) {
     int first = byte_at(start + consumed);
     if (first == kReadFailed) return read_error_;
-    if (first == kNoByte || first == kCtrlZ) {
-      if (consumed == 0) {
-        end_reached_ = true;
-        return std::string(kEndOfFile);
-      }
-      break;
-    }
+    if (first == kNoByte || first == kCtrlZ) break;
     // Walk the bytes that the buffer holds from here on.
     const std::size_t from = static_cast<std::size_t>(start + consumed - buffer_offset_);
     const unsigned char* bytes = buffer_.data() + from;
@@ -179,10 +211,6 @@ std::string DataFile::read_next() {
   }
   length = std::max(length, column);
   expand_into_record(line, length, record_);
-  line_offset_ = start;
-  line_bytes_ = consumed;
-  int next = byte_at(start + consumed);
-  end_reached_ = next == kNoByte || next == kCtrlZ;
   return {};
 }
 

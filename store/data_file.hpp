@@ -80,6 +80,10 @@ class DataFile {
   static constexpr int kReadFailed = -2;
 
   std::string open_descriptor(int extra_flags);
+  // Reads the line at start, which holds at least one byte, into the record and tells the
+  // bytes it took. The first handles only the common plain line and says whether it could.
+  bool read_plain_line(std::int64_t start, std::int64_t& consumed);
+  std::string read_any_line(std::int64_t start, std::int64_t& consumed);
   // The byte at the offset, kNoByte past the end, kReadFailed after a failed read (the reason
   // is left in read_error_).
   int byte_at(std::int64_t offset);
