@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/form_service.hpp"
 #include "forms/national.hpp"
+#include "platform/cp437.hpp"
 #include "platform/headless/headless_machine.hpp"
 
 namespace forms::testing {
@@ -76,7 +78,18 @@ class FormsTest : public ::testing::Test {
 
   platform::headless::HeadlessDisplay& display() { return machine.display; }
   std::string text(int row) { return machine.display.text(row); }
+  // The characters of width cells from the column, as UTF-8.
+  std::string text(int row, int column, int width) {
+    std::string cp437;
+    for (int c = column; c < column + width; ++c)
+      cp437 += static_cast<char>(machine.display.at(row, c).ch);
+    return platform::cp437_to_utf8(cp437);
+  }
   std::uint8_t attr(int row, int column) { return machine.display.at(row, column).attr; }
+  void press(const std::vector<KeyCode>& keys) {
+    for (KeyCode code : keys)
+      machine.keyboard.push(code);
+  }
 
   platform::headless::HeadlessMachine machine;
   FormService forms{machine.machine(), built_in_settings()};

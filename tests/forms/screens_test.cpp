@@ -113,7 +113,7 @@ TEST_F(ScreensTest, ShadowAreaKeepsTheTextInDarkGrey) {
   // The bottom shadow covers display row 18, columns 48 to 76.
   forms.SHOW_AT(18, 50, "SOMBRA");
   forms.OPEN_SCREEN(SAMPLE_GRID, grid_variables);
-  EXPECT_EQ(text(18).substr(47, 10), "  SOMBRA  ");
+  EXPECT_EQ(text(18, 48, 10), "  SOMBRA  ");
   for (int c = 48; c <= 76; ++c)
     EXPECT_EQ(attr(18, c), 0x08) << c;
   EXPECT_EQ(attr(18, 47), 0x07);
@@ -137,7 +137,7 @@ TEST_F(ScreensTest, RepeatGroupCellsRunDownThenAcross) {
   cell_index = 7;
   forms.ASSIGN(SAMPLE_GRID, kDay, 7);
   // Cell 7: second column, first row: display row 8, columns 52 and 53.
-  EXPECT_EQ(text(8).substr(51, 2), " 7");
+  EXPECT_EQ(text(8, 52, 2), " 7");
   cell_index = 43;  // outside the group: nothing is written
   const auto before = cells();
   forms.ASSIGN(SAMPLE_GRID, kDay, 9);
@@ -153,7 +153,7 @@ TEST_F(ScreensTest, FieldsOfAScreenThatIsNotCurrentAreNotWritten) {
   EXPECT_EQ(cells(), before);
   forms.CLOSE_SCREEN(SAMPLE_FORM);
   forms.ASSIGN(SAMPLE_GRID, kTitle, "SE VE");
-  EXPECT_EQ(text(5).substr(53, 5), "SE VE");
+  EXPECT_EQ(text(5, 54, 5), "SE VE");
   EXPECT_EQ(attr(5, 54), 0x3E);
 }
 
@@ -298,7 +298,7 @@ TEST_F(ScreensTest, WholeDisplayScreenClearsTheDisplayWhenTheLastScreenCloses) {
   static constexpr Screen kWhole{.colour = 0x17, .elements = kLabel};
   fill_pattern(display());
   forms.OPEN_SCREEN(kWhole);
-  EXPECT_EQ(text(3).substr(3, 5), "LISTA");
+  EXPECT_EQ(text(3, 4, 5), "LISTA");
   EXPECT_EQ(attr(25, 80), 0x17);
   forms.CLOSE_SCREEN(kWhole);
   for (int r = 1; r <= 25; ++r)
@@ -325,28 +325,28 @@ TEST_F(ScreensTest, LabelWithoutShowFlagOnlyColours) {
                                 .elements = kLabels};
   forms.SHOW_AT(1, 1, "xyz");
   forms.OPEN_SCREEN(kKeep);
-  EXPECT_EQ(text(1).substr(0, 4), "xyz ");
+  EXPECT_EQ(text(1, 1, 4), "xyz ");
   EXPECT_EQ(attr(1, 3), 0x4E);
   EXPECT_EQ(attr(1, 4), 0x07);
-  EXPECT_EQ(text(2).substr(0, 5), "<   >");  // code 0 shows as a blank
+  EXPECT_EQ(text(2, 1, 5), "<   >");  // code 0 shows as a blank
 }
 
 TEST_F(ScreensTest, DirectOutputInDisplayCoordinates) {
   fill_pattern(display());
   const auto before = cells();
   forms.BLANK_AREA(24, 79, 5, 5);  // clamped to the corner
-  EXPECT_EQ(text(24).substr(78), "  ");
-  EXPECT_EQ(text(25).substr(78), "  ");
+  EXPECT_EQ(text(24, 79, 2), "  ");
+  EXPECT_EQ(text(25, 79, 2), "  ");
   EXPECT_EQ(attr(25, 80), before[1999].attr);  // colours kept without the override
   EXPECT_EQ(display().at(23, 79), before[22 * 80 + 78]);
 
   forms.SET_COLOURS(14, 4);
   forms.SHOW_AT(30, 75, "ABCDEFGH");  // row clamped, cut at the edge
-  EXPECT_EQ(text(25).substr(74), "ABCDEF");
+  EXPECT_EQ(text(25, 75, 6), "ABCDEF");
   EXPECT_EQ(attr(25, 75), 0x4E);
   forms.SET_COLOURS();
   forms.SHOW_AT(1, 1, 5, kDayNumberPicture);
-  EXPECT_EQ(text(1).substr(0, 2), " 5");
+  EXPECT_EQ(text(1, 1, 2), " 5");
 }
 
 TEST_F(ScreensTest, ScrollAreaMovesCharactersAndLeavesColours) {
