@@ -1,0 +1,238 @@
+// The frame renderer: a copy of what the terminal shows, compared cell by cell with the display;
+// the changed runs are written with as few cursor moves and colour changes as the rules allow.
+#include "platform/terminal/frame_renderer.hpp"
+
+#include <cstdio>
+
+#include "platform/cp437.hpp"
+
+namespace platform::terminal {
+namespace {
+
+constexpr char kCsi[] = "\x1b[";
+// Unchanged cells between two changed ones are rewritten rather than skipped when there are at
+// most this many (a cursor move costs about as much).
+constexpr int kLongestRewrittenGap = 4;
+
+// The SGR colour number of a PC colour: PC colours count blue as 1 and red as 4, SGR colours the
+// other way round (bits 0 and 2 swapped).
+int sgr_colour(int pc) {
+  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+// The CGA palette; colour 6 is brown (AA5500), not dark yellow.
+constexpr Rgb kPalette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+std::string number(int value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+std::string rgb(int base, int pc) {
+  const Rgb& c = kPalette[pc];
+  return number(base) + ";2;" + number(c.r) + ";" + number(c.g) + ";" + number(c.b);
+}
+
+std::string foreground(std::uint8_t attribute, ColourMode colours) {
+  int pc = attribute & 0x0F;
+  if (colours == ColourMode::kTrueColour) return rgb(38, pc);
+  return number((pc & 8 ? 90 : 30) + sgr_colour(pc & 7));
+}
+
+std::string background(std::uint8_t attribute, ColourMode colours) {
+  int pc = (attribute >> 4) & 7;
+  if (colours == ColourMode::kTrueColour) return rgb(48, pc);
+  return number(40 + sgr_colour(pc));
+}
+
+// The looks of the monochrome display, by the same rule the screens use to map their colours.
+enum class Look : std::uint8_t { kNormal, kUnderline, kReverse, kInvisible };
+
+Look monochrome_look(std::uint8_t attribute) {
+  int colours = attribute & 0x77;
+  bool intense = attribute & 0x08;
+  int fore = colours & 7;
+  int back = colours >> 4;
+  if (colours == 0x01) return Look::kUnderline;
+  if (back == 7) return Look::kReverse;
+  if (!intense && fore == back) return Look::kInvisible;
+  if (!intense && fore == 0) return Look::kReverse;
+  return Look::kNormal;
+}
+
+void append_parameter(std::string& out, const std::string& parameter) {
+  if (!out.empty()) out += ';';
+  out += parameter;
+}
+
+}  // namespace
+
+std::string sgr_parameters(std::uint8_t attribute, ColourMode colours) {
+  std::string out;
+  if (colours == ColourMode::kMonochrome) {
+    if (attribute & 0x08) append_parameter(out, "1");
+    Look look = monochrome_look(attribute);
+    if (look == Look::kUnderline) append_parameter(out, "4");
+    if (look == Look::kReverse) append_parameter(out, "7");
+  } else {
+    append_parameter(out, foreground(attribute, colours));
+    append_parameter(out, background(attribute, colours));
+  }
+  if (attribute & 0x80) append_parameter(out, "5");
+  return out;
+}
+
+FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string& glyph = glyphs_[byte];
+    if (byte == 0) {
+      glyph = " ";
+    } else if (options_.font_slots && (byte < 0x20 || byte > 0x7E)) {
+      append_utf8(glyph, 0xF000 + static_cast<char32_t>(byte));
+    } else {
+      append_utf8(glyph, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
+    }
+  }
+}
+
+void FrameRenderer::invalidate() {
+  shown_valid_ = false;
+  attribute_.reset();
+  row_ = 0;
+  cursor_visible_.reset();
+  cursor_shape_.reset();
+}
+
+void FrameRenderer::move_to(std::string& out, int row, int column) {
+  if (row_ == row && column_ == column) return;
+  if (row_ == row && column_ < column) {
+    out += kCsi + number(column - column_) + "C";
+  } else if (column == 1) {
+    out += kCsi + number(row) + "H";
+  } else {
+    out += kCsi + number(row) + ";" + number(column) + "H";
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
+  if (attribute_ == attribute) return;
+  std::string parameters;
+  if (!attribute_ || options_.colours == ColourMode::kMonochrome) {
+    parameters = "0";
+    std::string rest = sgr_parameters(attribute, options_.colours);
+    if (!rest.empty()) parameters += ";" + rest;
+  } else {
+    std::uint8_t old = *attribute_;
+    if ((old & 0x0F) != (attribute & 0x0F))
+      append_parameter(parameters, foreground(attribute, options_.colours));
+    if ((old & 0x70) != (attribute & 0x70))
+      append_parameter(parameters, background(attribute, options_.colours));
+    if ((old & 0x80) != (attribute & 0x80))
+      append_parameter(parameters, attribute & 0x80 ? "5" : "25");
+  }
+  out += kCsi + parameters + "m";
+  attribute_ = attribute;
+}
+
+void FrameRenderer::put_cell(std::string& out, const Cell& cell) {
+  set_attribute(out, cell.attr);
+  bool invisible = options_.colours == ColourMode::kMonochrome &&
+                   monochrome_look(cell.attr) == Look::kInvisible;
+  out += invisible ? std::string(" ") : glyphs_[cell.ch];
+  // With autowrap off the cursor stays on the last column: its place is then not column + 1.
+  if (++column_ > kColumns) row_ = 0;
+}
+
+std::string FrameRenderer::frame(const Display& display) {
+  std::string out;
+  bool everything = !shown_valid_;
+  if (everything) {
+    out += "\x1b[0m\x1b[2J";  // also blanks what lies beyond the 80 x 25 of a larger window
+    attribute_.reset();
+    row_ = 0;
+  }
+  bool drawing = false;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      Cell& shown = shown_[(row - 1) * kColumns + (column - 1)];
+      const Cell& cell = display.at(row, column);
+      if (!everything && cell == shown) continue;
+      if (!drawing && cursor_visible_ != false) {
+        out += "\x1b[?25l";  // no cursor flickering over the cells being written
+        cursor_visible_ = false;
+      }
+      drawing = true;
+      // A short gap of unchanged cells in the colour in force is cheaper written than skipped.
+      int gap = row_ == row ? column - column_ : -1;
+      bool rewrite = gap > 0 && gap <= kLongestRewrittenGap;
+      for (int c = column_; rewrite && c < column; ++c)
+        rewrite = display.at(row, c).attr == attribute_ && glyphs_[display.at(row, c).ch].size() == 1;
+      if (rewrite) {
+        for (int c = column_; c < column; ++c)
+          put_cell(out, display.at(row, c));
+      }
+      move_to(out, row, column);
+      put_cell(out, cell);
+      shown = cell;
+    }
+  }
+  shown_valid_ = true;
+  place_cursor(out, display);
+  return out;
+}
+
+void FrameRenderer::place_cursor(std::string& out, const Display& display) {
+  CursorShape shape = display.cursor_shape();
+  if (shape == CursorShape::kHidden) {
+    if (cursor_visible_ != false) out += "\x1b[?25l";
+    cursor_visible_ = false;
+    return;
+  }
+  int row = display.cursor_row() < 1 ? 1 : display.cursor_row() > kRows ? kRows : display.cursor_row();
+  int column = display.cursor_column() < 1         ? 1
+               : display.cursor_column() > kColumns ? kColumns
+                                                    : display.cursor_column();
+  if (row_ != row || column_ != column) {
+    row_ = 0;  // an absolute move: the relative one assumes the cursor where the text left it
+    move_to(out, row, column);
+  }
+  if (cursor_shape_ != shape) {
+    // Insert mode shows an underline, overwrite a block, as DOS editors did.
+    if (options_.linux_console)
+      out += shape == CursorShape::kInsert ? "\x1b[?2c" : "\x1b[?6c";
+    else
+      out += shape == CursorShape::kInsert ? "\x1b[4 q" : "\x1b[2 q";
+    cursor_shape_ = shape;
+  }
+  if (cursor_visible_ != true) out += "\x1b[?25h";
+  cursor_visible_ = true;
+}
+
+std::string FrameRenderer::size_message(int rows, int columns) {
+  invalidate();
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  cursor_visible_ = false;
+  char now[64];
+  std::snprintf(now, sizeof now, "(ahora %d x %d; Ctrl-C termina sin grabar)", columns, rows);
+  const std::string lines[2] = {"agendor9 necesita una ventana de 80 x 25", now};
+  int top = rows / 2 > 0 ? rows / 2 : 1;
+  for (int i = 0; i < 2 && top + i <= rows; ++i) {
+    std::string text = lines[i].substr(0, static_cast<std::size_t>(columns > 0 ? columns : 0));
+    int column = (columns - static_cast<int>(text.size())) / 2 + 1;
+    out += kCsi + number(top + i) + ";" + number(column) + "H" + text;
+  }
+  return out;
+}
+
+}  // namespace platform::terminal

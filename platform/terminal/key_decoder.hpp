@@ -1,0 +1,90 @@
+// Turns the bytes a terminal sends into PC key codes. Pure: bytes go in through feed(), the end of
+// a short silence through timeout(), key events come out of next(); no clock and no terminal.
+// It accepts the forms of xterm and VT220 (with the modifier parameter), SS3, the Linux console,
+// rxvt, the kitty keyboard protocol and xterm's modifyOtherKeys, whatever the terminal claims to
+// be; terminal replies and unknown or broken sequences are consumed whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace platform::terminal {
+
+struct KeyEvent {
+  enum class Kind : std::uint8_t {
+    kKey,               // code holds the PC key code
+    kBreak,             // Ctrl-C: the PC's Ctrl-Break
+    kRefused,           // a character that has no code page 437 form
+    kKittyReply,        // the reply to the kitty keyboard protocol query (CSI ? flags u)
+    kDeviceAttributes,  // the DA1 reply (CSI ? ... c)
+  };
+  Kind kind = Kind::kKey;
+  std::uint16_t code = 0;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// A readable form of an event for test failures: "Key 0x101", "Break", ...
+std::string describe(const KeyEvent& event);
+
+// Modifier bits as terminals count them (the parameter minus 1).
+inline constexpr unsigned kShiftBit = 1;
+inline constexpr unsigned kAltBit = 2;
+inline constexpr unsigned kCtrlBit = 4;
+
+class KeyDecoder {
+ public:
+  // Silence after a lone Esc that makes it the Esc key, in milliseconds.
+  static constexpr int kEscWaitMs = 40;
+  // Silence that ends an unfinished sequence or character (which is then dropped).
+  static constexpr int kSequenceWaitMs = 400;
+
+  void feed(std::uint8_t byte);
+  // The wait given by wait_ms() has passed without a byte: a lone Esc becomes the Esc key, an
+  // unfinished sequence is dropped.
+  void timeout();
+  // How long to wait for more bytes before timeout(), or 0 when nothing is unfinished.
+  int wait_ms() const;
+  // The Shift/Alt/Ctrl keys held down as the Linux console reports them, applied to the keys
+  // that carry no modifier of their own (Esc, Enter, Tab, Backspace, Space, cursor keys, F1).
+  void set_held_modifiers(unsigned modifiers) { held_ = modifiers; }
+
+  std::optional<KeyEvent> next();
+  bool has_event() const { return !events_.empty(); }
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kLinuxF, kSs3, kString, kStringEsc,
+                                    kUtf8 };
+  void ground(std::uint8_t byte);
+  void escape(std::uint8_t byte);
+  void csi(std::uint8_t byte);
+  void ss3(std::uint8_t byte);
+  void string(std::uint8_t byte);
+  void utf8(std::uint8_t byte);
+  void dispatch_csi(std::uint8_t final_byte);
+  void dispatch_ss3(std::uint8_t final_byte);
+  void control(std::uint8_t byte, unsigned modifiers);
+  void functional(int key, unsigned modifiers);
+  void coded_key(int code, unsigned modifiers);
+  void character(char32_t code_point, unsigned modifiers);
+  void alt_character(char32_t code_point);
+  void key(std::uint16_t code) { events_.push_back({KeyEvent::Kind::kKey, code}); }
+  void event(KeyEvent::Kind kind) { events_.push_back({kind, 0}); }
+  void reset();
+
+  State state_ = State::kGround;
+  unsigned held_ = 0;
+  unsigned escape_held_ = 0;  // held modifiers when the Esc byte came
+  std::string parameters_;    // of the sequence being read
+  char marker_ = 0;           // its private marker (< = > ?)
+  char intermediate_ = 0;     // its intermediate byte, if any
+  bool overlong_ = false;     // more parameter bytes than any key has: dropped at its end
+  char32_t code_point_ = 0;   // UTF-8 character being read
+  int continuation_ = 0;      // its bytes still to come
+  bool after_escape_ = false;  // the character follows Esc (Alt with it): dropped
+  std::deque<KeyEvent> events_;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,330 @@
+// The key decoder against the byte sequences that real terminals send: one table per family of
+// terminals, plus the lone Esc, terminal replies, broken sequences and UTF-8.
+#include "platform/terminal/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/keys.hpp"
+#include "platform/terminal/key_codes.hpp"
+
+namespace platform::terminal {
+namespace {
+
+namespace k = ::platform::terminal::key;
+
+// The terminal's copy of the key codes equals the form service's.
+static_assert(k::kEsc == forms::key::kEsc && k::kEnter == forms::key::kEnter &&
+              k::kBackspace == forms::key::kBackspace && k::kTab == forms::key::kTab &&
+              k::kHome == forms::key::kHome && k::kUp == forms::key::kUp &&
+              k::kPgUp == forms::key::kPgUp && k::kLeft == forms::key::kLeft &&
+              k::kRight == forms::key::kRight && k::kEnd == forms::key::kEnd &&
+              k::kDown == forms::key::kDown && k::kPgDn == forms::key::kPgDn &&
+              k::kIns == forms::key::kIns && k::kDel == forms::key::kDel);
+static_assert(k::kShiftEsc == forms::key::kShiftEsc && k::kShiftEnter == forms::key::kShiftEnter &&
+              k::kShiftBackspace == forms::key::kShiftBackspace &&
+              k::kShiftTab == forms::key::kShiftTab && k::kCtrlEsc == forms::key::kCtrlEsc &&
+              k::kCtrlEnter == forms::key::kCtrlEnter && k::kCtrlHome == forms::key::kCtrlHome &&
+              k::kCtrlPgUp == forms::key::kCtrlPgUp && k::kCtrlLeft == forms::key::kCtrlLeft &&
+              k::kCtrlRight == forms::key::kCtrlRight && k::kCtrlEnd == forms::key::kCtrlEnd &&
+              k::kCtrlPgDn == forms::key::kCtrlPgDn &&
+              k::kShiftSpace == forms::key::kShiftSpace &&
+              k::kCtrlSpace == forms::key::kCtrlSpace && k::kShiftF1 == forms::key::kShiftF1);
+static_assert(k::f(1) == forms::key::kF1 && k::f(10) == forms::key::kF10 &&
+              k::ctrl('Q') == forms::key::ctrl('Q') && k::alt('A') == forms::key::alt('A'));
+
+KeyEvent key_event(std::uint16_t code) {
+  return {KeyEvent::Kind::kKey, code};
+}
+const KeyEvent kBreak{KeyEvent::Kind::kBreak, 0};
+const KeyEvent kRefused{KeyEvent::Kind::kRefused, 0};
+const KeyEvent kKitty{KeyEvent::Kind::kKittyReply, 0};
+const KeyEvent kDa1{KeyEvent::Kind::kDeviceAttributes, 0};
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<KeyEvent> expected;
+};
+
+// Feeds the bytes as one read, then lets the silence pass, and collects every event.
+std::vector<KeyEvent> decode(KeyDecoder& decoder, const std::string& bytes) {
+  for (char c : bytes)
+    decoder.feed(static_cast<std::uint8_t>(c));
+  if (decoder.wait_ms() > 0) decoder.timeout();
+  std::vector<KeyEvent> events;
+  while (auto event = decoder.next())
+    events.push_back(*event);
+  return events;
+}
+
+std::string describe(const std::vector<KeyEvent>& events) {
+  std::string text;
+  for (const KeyEvent& event : events)
+    text += platform::terminal::describe(event) + " ";
+  return text;
+}
+
+void expect_table(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(decoder, c.bytes)), describe(c.expected));
+  }
+}
+
+TEST(KeyDecoder, PlainKeysAndControlBytes) {
+  expect_table({
+      {"Enter", "\r", {key_event(k::kEnter)}},
+      {"Backspace 7f", "\x7f", {key_event(k::kBackspace)}},
+      {"Backspace as Ctrl-H", "\x08", {key_event(k::kBackspace)}},
+      {"Tab", "\t", {key_event(k::kTab)}},
+      {"LF is Ctrl-Enter", "\n", {key_event(k::kCtrlEnter)}},
+      {"Ctrl-Space", std::string(1, '\0'), {key_event(k::kCtrlSpace)}},
+      {"Ctrl-A", "\x01", {key_event(k::ctrl('A'))}},
+      {"Ctrl-Q arrives", "\x11", {key_event(k::ctrl('Q'))}},
+      {"Ctrl-S arrives", "\x13", {key_event(k::ctrl('S'))}},
+      {"Ctrl-C is Ctrl-Break", "\x03", {kBreak}},
+      {"Ctrl-backslash has no key", "\x1c", {}},
+      {"letters and digits", "aZ5 ", {key_event('a'), key_event('Z'), key_event('5'),
+                                      key_event(' ')}},
+  });
+}
+
+TEST(KeyDecoder, XtermAndVte) {
+  expect_table({
+      {"Up", "\x1b[A", {key_event(k::kUp)}},
+      {"Down", "\x1b[B", {key_event(k::kDown)}},
+      {"Right", "\x1b[C", {key_event(k::kRight)}},
+      {"Left", "\x1b[D", {key_event(k::kLeft)}},
+      {"Home", "\x1b[H", {key_event(k::kHome)}},
+      {"End", "\x1b[F", {key_event(k::kEnd)}},
+      {"PgUp", "\x1b[5~", {key_event(k::kPgUp)}},
+      {"PgDn", "\x1b[6~", {key_event(k::kPgDn)}},
+      {"Ins", "\x1b[2~", {key_event(k::kIns)}},
+      {"Del", "\x1b[3~", {key_event(k::kDel)}},
+      {"Shift-Tab", "\x1b[Z", {key_event(k::kShiftTab)}},
+      {"Ctrl-Home", "\x1b[1;5H", {key_event(k::kCtrlHome)}},
+      {"Ctrl-End", "\x1b[1;5F", {key_event(k::kCtrlEnd)}},
+      {"Ctrl-PgUp", "\x1b[5;5~", {key_event(k::kCtrlPgUp)}},
+      {"Ctrl-PgDn", "\x1b[6;5~", {key_event(k::kCtrlPgDn)}},
+      {"Ctrl-Left", "\x1b[1;5D", {key_event(k::kCtrlLeft)}},
+      {"Ctrl-Right", "\x1b[1;5C", {key_event(k::kCtrlRight)}},
+      {"Shift-Up is Up", "\x1b[1;2A", {key_event(k::kUp)}},
+      {"F1 SS3", "\x1bOP", {key_event(k::f(1))}},
+      {"F4 SS3", "\x1bOS", {key_event(k::f(4))}},
+      {"F5", "\x1b[15~", {key_event(k::f(5))}},
+      {"F10", "\x1b[21~", {key_event(k::f(10))}},
+      {"Shift-F1", "\x1b[1;2P", {key_event(k::kShiftF1)}},
+      {"Ctrl-F1 has no code", "\x1b[1;5P", {}},
+      {"Up in application mode", "\x1bOA", {key_event(k::kUp)}},
+      {"keypad Enter in application mode", "\x1bOM", {key_event(k::kEnter)}},
+      {"keypad 7 in application mode", "\x1bOw", {key_event('7')}},
+      {"old xterm Shift-F1", "\x1bO2P", {key_event(k::kShiftF1)}},
+      {"Alt-a with metaSendsEscape", "\x1b" "a", {key_event(k::alt('A'))}},
+      {"Ctrl-Shift-Home is Ctrl-Home", "\x1b[1;6H", {key_event(k::kCtrlHome)}},
+      {"Super-Home has no code", "\x1b[1;9H", {}},
+  });
+}
+
+TEST(KeyDecoder, XtermModifyOtherKeys) {
+  expect_table({
+      {"Shift-Esc", "\x1b[27;2;27~", {key_event(k::kShiftEsc)}},
+      {"Ctrl-Esc", "\x1b[27;5;27~", {key_event(k::kCtrlEsc)}},
+      {"Shift-Enter", "\x1b[27;2;13~", {key_event(k::kShiftEnter)}},
+      {"Ctrl-Enter", "\x1b[27;5;13~", {key_event(k::kCtrlEnter)}},
+      {"Shift-Backspace", "\x1b[27;2;127~", {key_event(k::kShiftBackspace)}},
+      {"Shift-Space", "\x1b[27;2;32~", {key_event(k::kShiftSpace)}},
+      {"Ctrl-Space", "\x1b[27;5;32~", {key_event(k::kCtrlSpace)}},
+      {"Ctrl-A", "\x1b[27;5;97~", {key_event(k::ctrl('A'))}},
+      {"Ctrl-J is Ctrl-Enter", "\x1b[27;5;106~", {key_event(k::kCtrlEnter)}},
+      {"Ctrl-C is Ctrl-Break", "\x1b[27;5;99~", {kBreak}},
+      {"Shift-A is the letter", "\x1b[27;2;65~", {key_event('A')}},
+      {"Alt-a", "\x1b[27;3;97~", {key_event(k::alt('A'))}},
+  });
+}
+
+TEST(KeyDecoder, Kitty) {
+  expect_table({
+      {"Esc", "\x1b[27u", {key_event(k::kEsc)}},
+      {"Shift-Esc", "\x1b[27;2u", {key_event(k::kShiftEsc)}},
+      {"Ctrl-Esc", "\x1b[27;5u", {key_event(k::kCtrlEsc)}},
+      {"Ctrl-Enter", "\x1b[13;5u", {key_event(k::kCtrlEnter)}},
+      {"Shift-Enter", "\x1b[13;2u", {key_event(k::kShiftEnter)}},
+      {"Shift-Backspace", "\x1b[127;2u", {key_event(k::kShiftBackspace)}},
+      {"Shift-Tab", "\x1b[9;2u", {key_event(k::kShiftTab)}},
+      {"Ctrl-Space", "\x1b[32;5u", {key_event(k::kCtrlSpace)}},
+      {"Ctrl-A", "\x1b[97;5u", {key_event(k::ctrl('A'))}},
+      {"Ctrl-Q", "\x1b[113;5u", {key_event(k::ctrl('Q'))}},
+      {"Ctrl-C is Ctrl-Break", "\x1b[99;5u", {kBreak}},
+      {"Ctrl-Pause is Ctrl-Break", "\x1b[57362;5u", {kBreak}},
+      {"Alt-a", "\x1b[97;3u", {key_event(k::alt('A'))}},
+      {"Caps Lock does not change Ctrl-A", "\x1b[97;69u", {key_event(k::ctrl('A'))}},
+      {"keypad Enter", "\x1b[57414u", {key_event(k::kEnter)}},
+      {"keypad Up", "\x1b[57419u", {key_event(k::kUp)}},
+      {"keypad Home", "\x1b[57423u", {key_event(k::kHome)}},
+      {"keypad Ctrl-Home", "\x1b[57423;5u", {key_event(k::kCtrlHome)}},
+      {"keypad 5", "\x1b[57404u", {key_event('5')}},
+      {"keypad Del", "\x1b[57426u", {key_event(k::kDel)}},
+      {"F1 as CSI P", "\x1b[P", {key_event(k::f(1))}},
+      {"shifted-key sub-parameter", "\x1b[97:65;5u", {key_event(k::ctrl('A'))}},
+      {"key release is no key", "\x1b[97;5:3u", {}},
+      {"key repeat is a key", "\x1b[97;5:2u", {key_event(k::ctrl('A'))}},
+  });
+}
+
+TEST(KeyDecoder, LinuxConsoleRxvtAndTmux) {
+  expect_table({
+      {"console F1", "\x1b[[A", {key_event(k::f(1))}},
+      {"console F5", "\x1b[[E", {key_event(k::f(5))}},
+      {"console Home", "\x1b[1~", {key_event(k::kHome)}},
+      {"console End", "\x1b[4~", {key_event(k::kEnd)}},
+      {"console Shift-F1", "\x1b[23~", {key_event(k::kShiftF1)}},
+      {"console Shift-F1 (other keymap)", "\x1b[25~", {key_event(k::kShiftF1)}},
+      {"console Shift-Tab as Esc Tab", "\x1b\t", {key_event(k::kShiftTab)}},
+      {"rxvt Home", "\x1b[7~", {key_event(k::kHome)}},
+      {"rxvt End", "\x1b[8~", {key_event(k::kEnd)}},
+      {"rxvt Ctrl-Home", "\x1b[7^", {key_event(k::kCtrlHome)}},
+      {"rxvt Ctrl-End", "\x1b[8^", {key_event(k::kCtrlEnd)}},
+      {"rxvt Ctrl-PgUp", "\x1b[5^", {key_event(k::kCtrlPgUp)}},
+      {"rxvt Ctrl-PgDn", "\x1b[6^", {key_event(k::kCtrlPgDn)}},
+      {"rxvt Ctrl-Left", "\x1bOd", {key_event(k::kCtrlLeft)}},
+      {"rxvt Ctrl-Right", "\x1bOc", {key_event(k::kCtrlRight)}},
+      {"rxvt Shift-Home is Home", "\x1b[7$", {key_event(k::kHome)}},
+      {"rxvt Shift-Home then a key", "\x1b[7$x", {key_event(k::kHome), key_event('x')}},
+      {"rxvt F1", "\x1b[11~", {key_event(k::f(1))}},
+      {"rxvt Shift-Up is Up", "\x1b[a", {key_event(k::kUp)}},
+      {"tmux keypad Enter (LF)", "\n", {key_event(k::kCtrlEnter)}},
+  });
+}
+
+TEST(KeyDecoder, SubstitutesForKeysTerminalsCannotSend) {
+  expect_table({
+      {"Alt-X for Shift-Esc", "\x1bx", {key_event(k::kShiftEsc)}},
+      {"Alt-Shift-X for Shift-Esc", "\x1bX", {key_event(k::kShiftEsc)}},
+      {"Alt-Q for Ctrl-Esc", "\x1bq", {key_event(k::kCtrlEsc)}},
+      {"Alt-1 for F1", "\x1b" "1", {key_event(k::f(1))}},
+      {"Alt-0 for F10", "\x1b" "0", {key_event(k::f(10))}},
+      {"Alt-X in kitty", "\x1b[120;3u", {key_event(k::kShiftEsc)}},
+      {"Alt-0 with modifyOtherKeys", "\x1b[27;3;48~", {key_event(k::f(10))}},
+      {"Alt-PgUp for Ctrl-PgUp", "\x1b[5;3~", {key_event(k::kCtrlPgUp)}},
+      {"Alt-PgDn for Ctrl-PgDn", "\x1b[6;3~", {key_event(k::kCtrlPgDn)}},
+  });
+}
+
+TEST(KeyDecoder, RepliesAreNoKeys) {
+  expect_table({
+      {"DA1", "\x1b[?64;1;2;6;22c", {kDa1}},
+      {"kitty flags", "\x1b[?0u", {kKitty}},
+      {"kitty then DA1", "\x1b[?1u\x1b[?62c", {kKitty, kDa1}},
+      {"DECRQM", "\x1b[?2026;2$y", {}},
+      {"DA2", "\x1b[>41;379;0c", {}},
+      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", {}},
+      {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+      {"DCS", "\x1bP1$r0m\x1b\\", {}},
+      {"reply between keys", "a\x1b[?62c" "b", {key_event('a'), kDa1, key_event('b')}},
+  });
+}
+
+TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowedWhole) {
+  expect_table({
+      {"unknown final", "\x1b[5z", {}},
+      {"unknown tilde number", "\x1b[99~", {}},
+      {"bracketed paste marker", "\x1b[200~", {}},
+      {"overlong parameters", "\x1b[" + std::string(200, '1') + "~x", {key_event('x')}},
+      {"sequence cut by a new Esc", "\x1b[1;\x1b[A", {key_event(k::kUp)}},
+      {"unfinished sequence dropped at the silence", "\x1b[1;5", {}},
+      {"control byte inside a sequence", "\x1b[1\r", {key_event(k::kEnter)}},
+      {"intermediate byte", "\x1b[0 q", {}},
+      {"Alt with Enter has no code", "\x1b\r", {}},
+      {"Alt with a UTF-8 character", "\x1b\xc3\xb1", {}},
+      {"mouse report", "\x1b[<0;10;5M", {}},
+  });
+}
+
+TEST(KeyDecoder, Utf8BecomesCodePage437) {
+  expect_table({
+      {"n tilde is A4", "\xc3\xb1", {key_event(0xA4)}},
+      {"e acute is 82", "\xc3\xa9", {key_event(0x82)}},
+      {"sharp s is E1", "\xc3\x9f", {key_event(0xE1)}},
+      {"box drawing", "\xe2\x95\x90", {key_event(0xCD)}},
+      {"euro sign is refused", "\xe2\x82\xac", {kRefused}},
+      {"emoji is refused", "\xf0\x9f\x98\x80", {kRefused}},
+      {"stray continuation byte", "\x80" "a", {key_event('a')}},
+      {"cut character", "\xc3" "a", {key_event('a')}},
+      {"overlong lead C0", "\xc0\xaf", {}},
+      {"C1 control", "\xc2\x85", {}},
+      {"surrogate", "\xed\xa0\x80", {}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheSilence) {
+  KeyDecoder decoder;
+  decoder.feed(0x1B);
+  EXPECT_FALSE(decoder.has_event());
+  EXPECT_EQ(decoder.wait_ms(), KeyDecoder::kEscWaitMs);
+  decoder.timeout();
+  EXPECT_EQ(decoder.next(), key_event(k::kEsc));
+  EXPECT_EQ(decoder.wait_ms(), 0);
+
+  // Esc pressed twice quickly is two Esc keys, never Alt-Esc.
+  EXPECT_EQ(describe(decode(decoder, "\x1b\x1b")),
+            describe({key_event(k::kEsc), key_event(k::kEsc)}));
+
+  // An unfinished sequence waits longer than a lone Esc, then vanishes.
+  decoder.feed(0x1B);
+  decoder.feed('[');
+  EXPECT_EQ(decoder.wait_ms(), KeyDecoder::kSequenceWaitMs);
+  decoder.timeout();
+  EXPECT_FALSE(decoder.has_event());
+
+  // Esc then a key after the silence are two keys.
+  decoder.feed(0x1B);
+  decoder.timeout();
+  decoder.feed('x');
+  EXPECT_EQ(describe(decode(decoder, "")), describe({key_event(k::kEsc), key_event('x')}));
+}
+
+TEST(KeyDecoder, HeldModifiersOfTheLinuxConsole) {
+  struct HeldCase {
+    const char* what;
+    unsigned held;
+    std::string bytes;
+    std::vector<KeyEvent> expected;
+  };
+  const std::vector<HeldCase> cases = {
+      {"Shift-Esc", kShiftBit, "\x1b", {key_event(k::kShiftEsc)}},
+      {"Ctrl-Enter", kCtrlBit, "\r", {key_event(k::kCtrlEnter)}},
+      {"Shift-Enter", kShiftBit, "\r", {key_event(k::kShiftEnter)}},
+      {"Shift-Tab", kShiftBit, "\t", {key_event(k::kShiftTab)}},
+      {"Shift-Backspace", kShiftBit, "\x7f", {key_event(k::kShiftBackspace)}},
+      {"Shift-Space", kShiftBit, " ", {key_event(k::kShiftSpace)}},
+      {"Ctrl-Home", kCtrlBit, "\x1b[1~", {key_event(k::kCtrlHome)}},
+      {"Ctrl-PgDn", kCtrlBit, "\x1b[6~", {key_event(k::kCtrlPgDn)}},
+      {"Ctrl-Left", kCtrlBit, "\x1b[D", {key_event(k::kCtrlLeft)}},
+      {"Shift-F1", kShiftBit, "\x1b[[A", {key_event(k::kShiftF1)}},
+      {"Shift with a letter is the letter", kShiftBit, "A", {key_event('A')}},
+      {"Alt held adds nothing to Enter", kAltBit, "\r", {key_event(k::kEnter)}},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder decoder;
+    decoder.set_held_modifiers(c.held);
+    EXPECT_EQ(describe(decode(decoder, c.bytes)), describe(c.expected));
+  }
+}
+
+TEST(KeyDecoder, KeysSplitOverReadsAndRunTogether) {
+  KeyDecoder decoder;
+  for (char c : std::string("\x1b[1;5"))
+    decoder.feed(static_cast<std::uint8_t>(c));
+  EXPECT_FALSE(decoder.has_event());
+  EXPECT_EQ(describe(decode(decoder, "H\x1b[B\x1b[Bq\r")),
+            describe({key_event(k::kCtrlHome), key_event(k::kDown), key_event(k::kDown),
+                      key_event('q'), key_event(k::kEnter)}));
+}
+
+}  // namespace
+}  // namespace platform::terminal
