@@ -1,0 +1,97 @@
+// Finding and starting a program through the command interpreter. The interpreter gets a fixed
+// script and the program's path as its own argument, never a command text built from names.
+#include "platform/terminal/shell_commands.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::terminal {
+namespace {
+
+bool executable_file(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> find_along(std::string_view name, const std::string& path) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = path.find(':', start);
+    std::string directory = path.substr(start, end == std::string::npos ? end : end - start);
+    std::string candidate = (directory.empty() ? std::string(".") : directory) + "/";
+    candidate += name;
+    if (executable_file(candidate)) return candidate;
+    if (end == std::string::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+// The interpreter's script: run the program given as its first argument ($0).
+constexpr char kScript[] = "exec \"$0\"";
+
+}  // namespace
+
+std::optional<std::string> find_program(std::string_view name,
+                                        const std::optional<std::string>& path) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  std::string here = "./" + std::string(name);
+  if (executable_file(here)) return here;
+  if (!path) return std::nullopt;
+  return find_along(name, *path);
+}
+
+std::string command_interpreter(const std::optional<std::string>& comspec,
+                                const std::optional<std::string>& path) {
+  if (comspec && !comspec->empty()) {
+    if (comspec->find('/') != std::string::npos) {
+      if (executable_file(*comspec)) return *comspec;
+    } else if (path) {
+      if (auto found = find_along(*comspec, *path)) return *found;
+    }
+  }
+  return "/bin/sh";
+}
+
+ShellCommands::ShellCommands(TerminalSession& session, const Environment& environment,
+                             std::function<void()> after_child)
+    : session_(session), environment_(environment), after_child_(std::move(after_child)) {}
+
+void ShellCommands::run(std::string_view program) {
+  std::optional<std::string> path = environment_.get("PATH");
+  std::optional<std::string> found = find_program(program, path);
+  if (!found) return;
+  std::string interpreter = command_interpreter(environment_.get("COMSPEC"), path);
+
+  session_.give_back();
+  session_.ignore_interrupts(true);
+  pid_t child = fork();
+  if (child == 0) {
+    // The child gets the signals as a shell would give them.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGQUIT, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::signal(SIGWINCH, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const char* arguments[] = {interpreter.c_str(), "-c", kScript, found->c_str(), nullptr};
+    execv(interpreter.c_str(), const_cast<char* const*>(arguments));
+    _exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  // The program's outcome is its own business.
+  session_.ignore_interrupts(false);
+  session_.take();
+  if (after_child_) after_child_();
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,60 @@
+// Monotonic time, local date and the free-memory figure from the system calls.
+#include "platform/terminal/system_clock.hpp"
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace platform::terminal {
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+// The soft limit of a resource, or none.
+std::uint64_t soft_limit(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return limit.rlim_cur;
+}
+
+}  // namespace
+
+std::int64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+std::int64_t periods_to_ns(std::uint32_t periods) {
+  return static_cast<std::int64_t>(periods) * kTimerDivisor * kNsPerSecond / kTimerHz;
+}
+
+std::uint32_t ns_to_periods(std::int64_t ns) {
+  // In microseconds, so that the product stays within 64 bits for half a year of running.
+  std::int64_t us = ns / 1000;
+  return static_cast<std::uint32_t>(us * kTimerHz / (kTimerDivisor * 1'000'000));
+}
+
+CivilDate LocalDate::today() {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::uint64_t HeapMemory::free_bytes() {
+  struct mallinfo2 heap = mallinfo2();
+  std::uint64_t in_use = heap.arena + heap.hblkhd;
+  std::uint64_t limit = std::min(soft_limit(RLIMIT_DATA), soft_limit(RLIMIT_AS));
+  std::uint64_t room = limit > in_use ? limit - in_use : 0;
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0)
+    room = std::min(room, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
+  return heap.fordblks + room;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,39 @@
+// Presenting frames and the window-size message.
+#include "platform/terminal/terminal_display.hpp"
+
+namespace platform::terminal {
+namespace {
+
+// Asks the window for 25 rows and 80 columns (honoured by a few terminals only).
+constexpr std::string_view kAskForSize = "\x1b[8;25;80t";
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options)
+    : session_(session),
+      renderer_(options),
+      monochrome_(options.colours == ColourMode::kMonochrome),
+      size_(session.size()) {
+  if (!fits()) session_.write(kAskForSize);
+}
+
+void TerminalDisplay::present() {
+  if (!fits()) {
+    if (!message_shown_) session_.write(renderer_.size_message(size_.rows, size_.columns));
+    message_shown_ = true;
+    return;
+  }
+  message_shown_ = false;
+  std::string bytes = renderer_.frame(*this);
+  if (!bytes.empty()) session_.write(bytes);
+}
+
+void TerminalDisplay::refresh(bool ask_to_grow) {
+  size_ = session_.size();
+  if (!fits() && ask_to_grow) session_.write(kAskForSize);
+  renderer_.invalidate();
+  message_shown_ = false;
+  present();
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,363 @@
+// The terminal session. What a signal handler needs to give the terminal back lives in one
+// static block filled before the terminal is taken, and the way back uses only calls that are
+// safe in a signal handler (write, poll, read, tcsetattr), so a crash restores it too.
+#include "platform/terminal/terminal_session.hpp"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/system_clock.hpp"
+#include "platform/terminal/terminal_facts.hpp"
+
+namespace platform::terminal {
+namespace {
+
+// Alternate screen; Alt as an Esc prefix (its old value saved); modifyOtherKeys level 2;
+// no autowrap, so that the bottom right cell can be written; no cursor.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[>4;2m\x1b[?7l\x1b[?25l";
+// The kitty keyboard protocol: ask for its flags, then for the primary device attributes,
+// which every terminal answers; push and pop the 'disambiguate' flag.
+constexpr std::string_view kAskKitty = "\x1b[?u\x1b[c";
+constexpr std::string_view kPushKitty = "\x1b[>1u";
+constexpr std::string_view kPopKitty = "\x1b[<u";
+// Everything taken back: modifyOtherKeys, the Alt mode, the cursor shape, the cursor, the
+// attributes, autowrap, the main screen.
+constexpr std::string_view kLeave =
+    "\x1b[>4m\x1b[?1036r\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+constexpr std::string_view kConsoleCursorReset = "\x1b[?0c";
+constexpr std::string_view kAskAttributes = "\x1b[c";
+constexpr int kDrainMs = 200;
+constexpr int kKittyAnswerMs = 300;
+
+// What a signal handler needs to restore the terminal.
+struct Restore {
+  volatile sig_atomic_t taken = 0;
+  int input_fd = -1;
+  int output_fd = -1;
+  termios saved{};
+  char leave[96] = {};
+  std::size_t leave_length = 0;
+};
+Restore g_restore;
+int g_signal_pipe[2] = {-1, -1};
+bool g_session_exists = false;
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+std::int64_t milliseconds_left(std::int64_t deadline_ns) {
+  std::int64_t left = deadline_ns - monotonic_ns();
+  return left <= 0 ? 0 : (left + 999'999) / 1'000'000;
+}
+
+// Reads and drops input until the reply to the attributes query (CSI ? ... c) or the time is up,
+// so that replies still on their way do not reach the shell. Safe in a signal handler.
+void drain_replies(int fd) {
+  std::int64_t deadline = monotonic_ns() + std::int64_t{kDrainMs} * 1'000'000;
+  int matched = 0;  // 0 nothing, 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
+  char buffer[256];
+  for (;;) {
+    pollfd in{fd, POLLIN, 0};
+    int ready = ::poll(&in, 1, static_cast<int>(milliseconds_left(deadline)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(in.revents & POLLIN)) return;
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buffer[i];
+      if (c == '\x1b') {
+        matched = 1;
+      } else if (matched == 1) {
+        matched = c == '[' ? 2 : 0;
+      } else if (matched == 2) {
+        matched = c == '?' ? 3 : 0;
+      } else if (matched == 3) {
+        if (c == 'c') return;
+        if (!((c >= '0' && c <= '9') || c == ';')) matched = 0;
+      }
+    }
+  }
+}
+
+// Gives the terminal back from any state, a signal handler included.
+void restore_terminal() {
+  if (!g_restore.taken) return;
+  g_restore.taken = 0;
+  write_all(g_restore.output_fd, g_restore.leave, g_restore.leave_length);
+  write_all(g_restore.output_fd, kAskAttributes.data(), kAskAttributes.size());
+  drain_replies(g_restore.input_fd);
+  tcsetattr(g_restore.input_fd, TCSAFLUSH, &g_restore.saved);
+}
+
+void on_fatal_signal(int signal_number) {
+  int saved_errno = errno;
+  restore_terminal();
+  // Ends the process as the signal would have, so that the exit status tells it.
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+  errno = saved_errno;
+}
+
+void on_notice_signal(int signal_number) {
+  int saved_errno = errno;
+  char note = signal_number == SIGWINCH ? 'W' : 'I';
+  if (::write(g_signal_pipe[1], &note, 1) < 0) {
+    // A full pipe already holds a note of the same kind.
+  }
+  errno = saved_errno;
+}
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                 SIGILL};
+
+void install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
+void install_signal_handlers() {
+  // A stack of its own, so that a crash by stack overflow still gives the terminal back.
+  static std::vector<char> alternate_stack(64 * 1024);
+  stack_t stack{};
+  stack.ss_sp = alternate_stack.data();
+  stack.ss_size = alternate_stack.size();
+  sigaltstack(&stack, nullptr);
+  for (int signal_number : kFatalSignals)
+    install(signal_number, on_fatal_signal, SA_ONSTACK);
+  install(SIGWINCH, on_notice_signal, SA_RESTART);
+  install(SIGINT, on_notice_signal, SA_RESTART);
+  // A file-size limit makes a write fail with an ordinary error instead of ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void remove_signal_handlers() {
+  for (int signal_number : kFatalSignals)
+    ::signal(signal_number, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+  ::signal(SIGINT, SIG_DFL);
+}
+
+termios raw_modes(termios modes) {
+  // No echo, no line editing, no signals from keys, no flow control (Ctrl-S and Ctrl-Q arrive),
+  // no CR/LF translation (Ctrl-J arrives as LF), 8-bit bytes; a read returns what is there.
+  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int input_fd, int output_fd, bool linux_console)
+    : input_fd_(input_fd), output_fd_(output_fd), linux_console_(linux_console) {
+  assert(!g_session_exists && "one terminal session at a time");
+  g_session_exists = true;
+  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  g_restore.input_fd = input_fd;
+  g_restore.output_fd = output_fd;
+  tcgetattr(input_fd, &g_restore.saved);
+  install_signal_handlers();
+  take();
+}
+
+TerminalSession::~TerminalSession() {
+  give_back();
+  remove_signal_handlers();
+  ::close(g_signal_pipe[0]);
+  ::close(g_signal_pipe[1]);
+  g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  g_session_exists = false;
+}
+
+void TerminalSession::take() {
+  if (g_restore.taken) return;
+  termios raw = raw_modes(g_restore.saved);
+  // Keys typed before the program was ready stay in the buffer, as on the PC.
+  tcsetattr(input_fd_, TCSANOW, &raw);
+  write(kEnter);
+  if (!asked_) detect_kitty();
+  if (kitty_) write(kPushKitty);
+  std::string leave;
+  if (kitty_) leave += kPopKitty;
+  leave += kLeave;
+  if (linux_console_) leave += kConsoleCursorReset;
+  assert(leave.size() <= sizeof g_restore.leave);
+  std::memcpy(g_restore.leave, leave.data(), leave.size());
+  g_restore.leave_length = leave.size();
+  g_restore.taken = 1;
+}
+
+void TerminalSession::give_back() {
+  restore_terminal();
+}
+
+// A kitty reply (CSI ? flags u) before the attributes reply means the protocol is there. The
+// bytes read meanwhile are kept for the keyboard, which drops the replies among them.
+void TerminalSession::detect_kitty() {
+  asked_ = true;
+  write(kAskKitty);
+  KeyDecoder decoder;
+  std::int64_t deadline = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
+  for (;;) {
+    if (wait(deadline, true) != Wake::kInput) {
+      if (monotonic_ns() >= deadline) return;
+      continue;
+    }
+    std::string bytes = read_input();
+    for (char c : bytes)
+      decoder.feed(static_cast<std::uint8_t>(c));
+    pending_input_ += bytes;
+    while (auto event = decoder.next()) {
+      if (event->kind == KeyEvent::Kind::kKittyReply) kitty_ = true;
+      if (event->kind == KeyEvent::Kind::kDeviceAttributes) return;
+    }
+  }
+}
+
+void TerminalSession::write(std::string_view bytes) {
+  write_all(output_fd_, bytes.data(), bytes.size());
+}
+
+WindowSize TerminalSession::size() const {
+  winsize window{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0)
+    return {25, 80};
+  return {window.ws_row, window.ws_col};
+}
+
+void TerminalSession::drain_signal_pipe() {
+  char notes[64];
+  ssize_t n;
+  while ((n = ::read(g_signal_pipe[0], notes, sizeof notes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (notes[i] == 'W') resized_ = true;
+      if (notes[i] == 'I') ++interrupts_;
+    }
+  }
+}
+
+TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_input) {
+  for (;;) {
+    if (want_input && !pending_input_.empty()) return Wake::kInput;
+    if (resized_) {
+      resized_ = false;
+      if (on_resize) on_resize();
+    }
+    if (interrupts_ > 0) return Wake::kInterrupt;
+    pollfd fds[2] = {{g_signal_pipe[0], POLLIN, 0}, {input_fd_, POLLIN, 0}};
+    int timeout = deadline_ns < 0 ? -1 : static_cast<int>(milliseconds_left(deadline_ns));
+    int ready = ::poll(fds, want_input ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) return Wake::kTimeout;
+    if (ready > 0 && (fds[0].revents & POLLIN)) drain_signal_pipe();
+    if (ready > 0 && want_input && fds[1].revents) return Wake::kInput;
+    if (ready == 0 || (deadline_ns >= 0 && monotonic_ns() >= deadline_ns && !resized_ &&
+                       interrupts_ == 0))
+      return Wake::kTimeout;
+  }
+}
+
+void TerminalSession::sleep_until(std::int64_t deadline_ns) {
+  while (monotonic_ns() < deadline_ns)
+    wait(deadline_ns, false);
+}
+
+std::string TerminalSession::read_input() {
+  std::string bytes = std::move(pending_input_);
+  pending_input_.clear();
+  if (!bytes.empty()) return bytes;
+  char buffer[512];
+  ssize_t n;
+  do {
+    n = ::read(input_fd_, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0 || (n < 0 && errno != EAGAIN)) {
+    // The terminal has hung up: end as the hang-up signal ends the program.
+    on_fatal_signal(SIGHUP);
+  }
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool TerminalSession::take_interrupt() {
+  if (interrupts_ == 0) return false;
+  --interrupts_;
+  return true;
+}
+
+std::optional<unsigned> TerminalSession::console_modifiers() const {
+  if (!linux_console_) return std::nullopt;
+  char state = TIOCL_GETSHIFTSTATE;
+  if (ioctl(input_fd_, TIOCLINUX, &state) != 0) return std::nullopt;
+  // The kernel's bits: Shift 0, AltGr 1, Ctrl 2, Alt 3, left/right Shift 4/5, left/right
+  // Ctrl 6/7. AltGr is not Alt: it types the third character of a key.
+  unsigned bits = static_cast<unsigned char>(state);
+  unsigned modifiers = 0;
+  if (bits & ((1u << KG_SHIFT) | (1u << KG_SHIFTL) | (1u << KG_SHIFTR))) modifiers |= kShiftBit;
+  if (bits & ((1u << KG_CTRL) | (1u << KG_CTRLL) | (1u << KG_CTRLR))) modifiers |= kCtrlBit;
+  if (bits & (1u << KG_ALT)) modifiers |= kAltBit;
+  return modifiers;
+}
+
+bool TerminalSession::console_font_in_cp437_order() const {
+  if (!linux_console_) return false;
+  unimapdesc map{};
+  // The first call only tells how many entries the map has.
+  if (ioctl(output_fd_, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return false;
+  std::vector<unipair> entries(map.entry_ct);
+  map.entries = entries.data();
+  if (entries.empty() || ioctl(output_fd_, GIO_UNIMAP, &map) != 0) return false;
+  std::vector<FontSlot> slots;
+  for (std::size_t i = 0; i < map.entry_ct && i < entries.size(); ++i)
+    slots.push_back({entries[i].unicode, entries[i].fontpos});
+  return font_in_cp437_order(slots);
+}
+
+void TerminalSession::ignore_interrupts(bool ignore) {
+  if (ignore) {
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGQUIT, SIG_IGN);
+  } else {
+    install(SIGINT, on_notice_signal, SA_RESTART);
+    install(SIGQUIT, on_fatal_signal, SA_ONSTACK);
+  }
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,74 @@
+// The controlling terminal while the program runs: raw mode, the alternate screen and the
+// keyboard modes taken at start and given back at every way out (normal end, the end of the
+// process, a terminating signal, a crash), the window size, waiting for input, and the signals
+// that reach the program (a resize, an interrupt from outside).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::terminal {
+
+struct WindowSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+class TerminalSession {
+ public:
+  // Takes over the terminal on the two descriptors. Only one session exists at a time.
+  TerminalSession(int input_fd, int output_fd, bool linux_console);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  // Raw mode, alternate screen, keyboard modes, no autowrap, cursor hidden. The first time it also
+  // asks whether the terminal speaks the kitty keyboard protocol.
+  void take();
+  // Puts the terminal back as it was found: keyboard modes, attributes, cursor, autowrap, main
+  // screen; late replies drained; the saved terminal modes restored. Nothing when not taken.
+  void give_back();
+
+  // Writes all the bytes (in one write call unless the system takes fewer).
+  void write(std::string_view bytes);
+  // The window size now; 25 x 80 when the terminal does not tell.
+  WindowSize size() const;
+
+  enum class Wake { kInput, kTimeout, kInterrupt };
+  // Waits until input can be read (when wanted), an interrupt (SIGINT) arrives or the monotonic
+  // deadline passes (never with a negative deadline). A resize on the way calls on_resize.
+  Wake wait(std::int64_t deadline_ns, bool want_input);
+  // Sleeps until the monotonic deadline, still answering resizes.
+  void sleep_until(std::int64_t deadline_ns);
+  // The bytes that can be read now (the bytes read while asking the terminal come first).
+  std::string read_input();
+  // Takes one interrupt that arrived, if any.
+  bool take_interrupt();
+  // The live Shift/Alt/Ctrl state of the Linux console as modifier bits, or none elsewhere.
+  std::optional<unsigned> console_modifiers() const;
+  // The console's font is in code page 437 order (only asked on the Linux console).
+  bool console_font_in_cp437_order() const;
+  // While a child program runs the program ignores SIGINT and SIGQUIT, as a shell does.
+  void ignore_interrupts(bool ignore);
+
+  int output_fd() const { return output_fd_; }
+  std::function<void()> on_resize;
+
+ private:
+  void detect_kitty();
+  void drain_signal_pipe();
+
+  int input_fd_;
+  int output_fd_;
+  bool linux_console_;
+  bool asked_ = false;
+  bool kitty_ = false;
+  bool resized_ = false;
+  int interrupts_ = 0;
+  std::string pending_input_;
+};
+
+}  // namespace platform::terminal
