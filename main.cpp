@@ -1,2 +1,46 @@
-// The program entry. The screens are not built yet: the program starts and ends.
-int main() { return 0; }
+// The program entry: the command line (none, besides --help and --version), the check that it
+// runs in a terminal, then the program on the real machine of the terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/terminal/terminal_machine.hpp"
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: agendor9\n"
+    "\n"
+    "A reminder for anniversaries, birthdays and appointments, with Spanish screens, for an\n"
+    "80 x 25 UTF-8 terminal. It keeps its notes in AGENDO.FIL in the current directory (the\n"
+    "previous file as AGENDO.BAK) and announces the notes of the day when it starts.\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "See agendor9(1) for the keys.\n";
+constexpr char kUsage[] = "usage: agendor9 [--help | --version]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("agendor9 %s\n", AGENDOR9_VERSION);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("agendor9: needs a terminal on standard input and standard output\n", stderr);
+    return 1;
+  }
+  platform::terminal::TerminalMachine machine;
+  return 0;
+}

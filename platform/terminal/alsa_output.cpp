@@ -41,6 +41,7 @@ struct AlsaOutput::Library {
   int (*recover)(Pcm* pcm, int error, int silent);
   int (*close)(Pcm* pcm);
   int (*set_error_handler)(ErrorHandler handler);
+  int (*free_configuration)();
 };
 
 void square_wave(std::span<std::int16_t> samples, int frequency_hz, std::int64_t first,
@@ -74,7 +75,8 @@ bool AlsaOutput::open() {
                look_up(library_, "snd_pcm_writei", functions.writei) &&
                look_up(library_, "snd_pcm_recover", functions.recover) &&
                look_up(library_, "snd_pcm_close", functions.close) &&
-               look_up(library_, "snd_lib_error_set_handler", functions.set_error_handler);
+               look_up(library_, "snd_lib_error_set_handler", functions.set_error_handler) &&
+               look_up(library_, "snd_config_update_free_global", functions.free_configuration);
   if (!found) {
     close();
     return false;
@@ -97,6 +99,8 @@ bool AlsaOutput::open() {
 void AlsaOutput::close() {
   if (pcm_ && functions_) functions_->close(pcm_);
   pcm_ = nullptr;
+  // The library keeps the parsed configuration files until told to let them go.
+  if (functions_) functions_->free_configuration();
   if (library_) dlclose(library_);
   library_ = nullptr;
   functions_ = nullptr;

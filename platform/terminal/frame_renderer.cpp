@@ -147,8 +147,8 @@ void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
 
 void FrameRenderer::put_cell(std::string& out, const Cell& cell) {
   set_attribute(out, cell.attr);
-  bool invisible = options_.colours == ColourMode::kMonochrome &&
-                   monochrome_look(cell.attr) == Look::kInvisible;
+  bool invisible =
+      options_.colours == ColourMode::kMonochrome && monochrome_look(cell.attr) == Look::kInvisible;
   out += invisible ? std::string(" ") : glyphs_[cell.ch];
   // With autowrap off the cursor stays on the last column: its place is then not column + 1.
   if (++column_ > kColumns) row_ = 0;
@@ -177,7 +177,8 @@ std::string FrameRenderer::frame(const Display& display) {
       int gap = row_ == row ? column - column_ : -1;
       bool rewrite = gap > 0 && gap <= kLongestRewrittenGap;
       for (int c = column_; rewrite && c < column; ++c)
-        rewrite = display.at(row, c).attr == attribute_ && glyphs_[display.at(row, c).ch].size() == 1;
+        rewrite =
+            display.at(row, c).attr == attribute_ && glyphs_[display.at(row, c).ch].size() == 1;
       if (rewrite) {
         for (int c = column_; c < column; ++c)
           put_cell(out, display.at(row, c));
@@ -199,8 +200,10 @@ void FrameRenderer::place_cursor(std::string& out, const Display& display) {
     cursor_visible_ = false;
     return;
   }
-  int row = display.cursor_row() < 1 ? 1 : display.cursor_row() > kRows ? kRows : display.cursor_row();
-  int column = display.cursor_column() < 1         ? 1
+  int row = display.cursor_row() < 1       ? 1
+            : display.cursor_row() > kRows ? kRows
+                                           : display.cursor_row();
+  int column = display.cursor_column() < 1          ? 1
                : display.cursor_column() > kColumns ? kColumns
                                                     : display.cursor_column();
   if (row_ != row || column_ != column) {

@@ -13,9 +13,9 @@
 namespace platform::terminal {
 
 enum class ColourMode : std::uint8_t {
-  kPalette16,    // the 16 SGR colours, 30-37 / 90-97 / 40-47
-  kTrueColour,   // the exact CGA palette as 24-bit colours
-  kMonochrome,   // the monochrome display's looks: normal, bright, underline, reverse, blink
+  kPalette16,   // the 16 SGR colours, 30-37 / 90-97 / 40-47
+  kTrueColour,  // the exact CGA palette as 24-bit colours
+  kMonochrome,  // the monochrome display's looks: normal, bright, underline, reverse, blink
 };
 
 struct RenderOptions {

@@ -15,9 +15,30 @@ namespace {
 // The keys that do not produce a character, and their PC codes by modifier; 0 where the PC
 // keyboard has no code for the combination (the key is then dropped).
 enum Functional : int {
-  kFnEsc, kFnEnter, kFnTab, kFnBackspace, kFnIns, kFnDel, kFnHome, kFnEnd, kFnPgUp, kFnPgDn,
-  kFnUp, kFnDown, kFnLeft, kFnRight, kFnF1, kFnF2, kFnF3, kFnF4, kFnF5, kFnF6, kFnF7, kFnF8,
-  kFnF9, kFnF10,
+  kFnEsc,
+  kFnEnter,
+  kFnTab,
+  kFnBackspace,
+  kFnIns,
+  kFnDel,
+  kFnHome,
+  kFnEnd,
+  kFnPgUp,
+  kFnPgDn,
+  kFnUp,
+  kFnDown,
+  kFnLeft,
+  kFnRight,
+  kFnF1,
+  kFnF2,
+  kFnF3,
+  kFnF4,
+  kFnF5,
+  kFnF6,
+  kFnF7,
+  kFnF8,
+  kFnF9,
+  kFnF10,
 };
 
 struct Codes {
@@ -68,10 +89,25 @@ struct NumberKey {
 // CSI n ~ (VT220, xterm, the Linux console, tmux) and rxvt's CSI n ^ / $ / @. F11 and F13 are
 // what the Linux console and rxvt send for Shift-F1 (and xterm for F11): all of them give help.
 constexpr std::array<NumberKey, 20> kNumberKeys = {{
-    {1, {kFnHome}},  {2, {kFnIns}},   {3, {kFnDel}},   {4, {kFnEnd}},   {5, {kFnPgUp}},
-    {6, {kFnPgDn}},  {7, {kFnHome}},  {8, {kFnEnd}},   {11, {kFnF1}},   {12, {kFnF2}},
-    {13, {kFnF3}},   {14, {kFnF4}},   {15, {kFnF5}},   {17, {kFnF6}},   {18, {kFnF7}},
-    {19, {kFnF8}},   {20, {kFnF9}},   {21, {kFnF10}},  {23, {kFnF1, kShiftBit}},
+    {1, {kFnHome}},
+    {2, {kFnIns}},
+    {3, {kFnDel}},
+    {4, {kFnEnd}},
+    {5, {kFnPgUp}},
+    {6, {kFnPgDn}},
+    {7, {kFnHome}},
+    {8, {kFnEnd}},
+    {11, {kFnF1}},
+    {12, {kFnF2}},
+    {13, {kFnF3}},
+    {14, {kFnF4}},
+    {15, {kFnF5}},
+    {17, {kFnF6}},
+    {18, {kFnF7}},
+    {19, {kFnF8}},
+    {20, {kFnF9}},
+    {21, {kFnF10}},
+    {23, {kFnF1, kShiftBit}},
     {25, {kFnF1, kShiftBit}},
 }};
 
@@ -82,23 +118,58 @@ struct FinalKey {
 
 // CSI [1;m] X: cursor keys and F1-F4 (xterm, VTE, kitty), Shift-Tab, rxvt's Shift-arrows.
 constexpr std::array<FinalKey, 15> kCsiFinals = {{
-    {'A', {kFnUp}}, {'B', {kFnDown}}, {'C', {kFnRight}}, {'D', {kFnLeft}}, {'H', {kFnHome}},
-    {'F', {kFnEnd}}, {'P', {kFnF1}}, {'Q', {kFnF2}}, {'R', {kFnF3}}, {'S', {kFnF4}},
-    {'Z', {kFnTab, kShiftBit}}, {'a', {kFnUp, kShiftBit}}, {'b', {kFnDown, kShiftBit}},
-    {'c', {kFnRight, kShiftBit}}, {'d', {kFnLeft, kShiftBit}},
+    {'A', {kFnUp}},
+    {'B', {kFnDown}},
+    {'C', {kFnRight}},
+    {'D', {kFnLeft}},
+    {'H', {kFnHome}},
+    {'F', {kFnEnd}},
+    {'P', {kFnF1}},
+    {'Q', {kFnF2}},
+    {'R', {kFnF3}},
+    {'S', {kFnF4}},
+    {'Z', {kFnTab, kShiftBit}},
+    {'a', {kFnUp, kShiftBit}},
+    {'b', {kFnDown, kShiftBit}},
+    {'c', {kFnRight, kShiftBit}},
+    {'d', {kFnLeft, kShiftBit}},
 }};
 
 // SS3 X: cursor and function keys in application mode, rxvt's Ctrl-arrows, the keypad in
 // application mode.
 constexpr std::array<FinalKey, 34> kSs3Finals = {{
-    {'A', {kFnUp}}, {'B', {kFnDown}}, {'C', {kFnRight}}, {'D', {kFnLeft}}, {'H', {kFnHome}},
-    {'F', {kFnEnd}}, {'P', {kFnF1}}, {'Q', {kFnF2}}, {'R', {kFnF3}}, {'S', {kFnF4}},
-    {'M', {kFnEnter}}, {'a', {kFnUp, kCtrlBit}}, {'b', {kFnDown, kCtrlBit}},
-    {'c', {kFnRight, kCtrlBit}}, {'d', {kFnLeft, kCtrlBit}}, {'j', {-1, 0, '*'}},
-    {'k', {-1, 0, '+'}}, {'l', {-1, 0, ','}}, {'m', {-1, 0, '-'}}, {'n', {-1, 0, '.'}},
-    {'o', {-1, 0, '/'}}, {'X', {-1, 0, '='}}, {'p', {-1, 0, '0'}}, {'q', {-1, 0, '1'}},
-    {'r', {-1, 0, '2'}}, {'s', {-1, 0, '3'}}, {'t', {-1, 0, '4'}}, {'u', {-1, 0, '5'}},
-    {'v', {-1, 0, '6'}}, {'w', {-1, 0, '7'}}, {'x', {-1, 0, '8'}}, {'y', {-1, 0, '9'}},
+    {'A', {kFnUp}},
+    {'B', {kFnDown}},
+    {'C', {kFnRight}},
+    {'D', {kFnLeft}},
+    {'H', {kFnHome}},
+    {'F', {kFnEnd}},
+    {'P', {kFnF1}},
+    {'Q', {kFnF2}},
+    {'R', {kFnF3}},
+    {'S', {kFnF4}},
+    {'M', {kFnEnter}},
+    {'a', {kFnUp, kCtrlBit}},
+    {'b', {kFnDown, kCtrlBit}},
+    {'c', {kFnRight, kCtrlBit}},
+    {'d', {kFnLeft, kCtrlBit}},
+    {'j', {-1, 0, '*'}},
+    {'k', {-1, 0, '+'}},
+    {'l', {-1, 0, ','}},
+    {'m', {-1, 0, '-'}},
+    {'n', {-1, 0, '.'}},
+    {'o', {-1, 0, '/'}},
+    {'X', {-1, 0, '='}},
+    {'p', {-1, 0, '0'}},
+    {'q', {-1, 0, '1'}},
+    {'r', {-1, 0, '2'}},
+    {'s', {-1, 0, '3'}},
+    {'t', {-1, 0, '4'}},
+    {'u', {-1, 0, '5'}},
+    {'v', {-1, 0, '6'}},
+    {'w', {-1, 0, '7'}},
+    {'x', {-1, 0, '8'}},
+    {'y', {-1, 0, '9'}},
 }};
 
 // The kitty protocol's private codes for the keypad, from KP_0 (57399) to KP_BEGIN (57427).
@@ -106,9 +177,9 @@ constexpr int kKittyKeypadFirst = 57399;
 constexpr std::array<Meaning, 29> kKittyKeypad = {{
     {-1, 0, '0'}, {-1, 0, '1'}, {-1, 0, '2'}, {-1, 0, '3'}, {-1, 0, '4'}, {-1, 0, '5'},
     {-1, 0, '6'}, {-1, 0, '7'}, {-1, 0, '8'}, {-1, 0, '9'}, {-1, 0, '.'}, {-1, 0, '/'},
-    {-1, 0, '*'}, {-1, 0, '-'}, {-1, 0, '+'}, {kFnEnter}, {-1, 0, '='}, {-1, 0, ','},
-    {kFnLeft}, {kFnRight}, {kFnUp}, {kFnDown}, {kFnPgUp}, {kFnPgDn}, {kFnHome}, {kFnEnd},
-    {kFnIns}, {kFnDel}, {-1, 0, 0},
+    {-1, 0, '*'}, {-1, 0, '-'}, {-1, 0, '+'}, {kFnEnter},   {-1, 0, '='}, {-1, 0, ','},
+    {kFnLeft},    {kFnRight},   {kFnUp},      {kFnDown},    {kFnPgUp},    {kFnPgDn},
+    {kFnHome},    {kFnEnd},     {kFnIns},     {kFnDel},     {-1, 0, 0},
 }};
 constexpr int kKittyPause = 57362;
 constexpr int kKittyPrivateFirst = 57344;
@@ -147,7 +218,7 @@ std::vector<Parameter> parse_parameters(const std::string& text) {
 
 int parameter(const std::vector<Parameter>& parameters, std::size_t index, int absent) {
   return index < parameters.size() && parameters[index].value >= 0 ? parameters[index].value
-                                                                    : absent;
+                                                                   : absent;
 }
 
 // The modifier bits of a parameter m (m - 1), or none for an absent parameter.
@@ -405,8 +476,7 @@ void KeyDecoder::dispatch_ss3(std::uint8_t final_byte) {
   for (const FinalKey& entry : kSs3Finals) {
     if (entry.final_byte != final_byte) continue;
     if (entry.meaning.functional >= 0)
-      functional(entry.meaning.functional,
-                 entry.meaning.implied | (modifiers ? modifiers : held));
+      functional(entry.meaning.functional, entry.meaning.implied | (modifiers ? modifiers : held));
     else
       character(entry.meaning.character, modifiers);
     return;
@@ -478,11 +548,11 @@ void KeyDecoder::functional(int which, unsigned modifiers) {
   const Codes& codes = kFunctionalCodes[which];
   bool ctrl = modifiers & kCtrlBit;
   bool alt = modifiers & kAltBit;
-  std::uint16_t code = ctrl && alt            ? 0
-                       : ctrl                 ? codes.ctrl
-                       : alt                  ? codes.alt
+  std::uint16_t code = ctrl && alt             ? 0
+                       : ctrl                  ? codes.ctrl
+                       : alt                   ? codes.alt
                        : modifiers & kShiftBit ? codes.shift
-                                              : codes.plain;
+                                               : codes.plain;
   if (code != 0) key(code);
 }
 

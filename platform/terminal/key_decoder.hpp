@@ -55,8 +55,16 @@ class KeyDecoder {
   bool has_event() const { return !events_.empty(); }
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kLinuxF, kSs3, kString, kStringEsc,
-                                    kUtf8 };
+  enum class State : std::uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kLinuxF,
+    kSs3,
+    kString,
+    kStringEsc,
+    kUtf8
+  };
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
   void csi(std::uint8_t byte);
@@ -76,13 +84,13 @@ class KeyDecoder {
 
   State state_ = State::kGround;
   unsigned held_ = 0;
-  unsigned escape_held_ = 0;  // held modifiers when the Esc byte came
-  std::string parameters_;    // of the sequence being read
-  char marker_ = 0;           // its private marker (< = > ?)
-  char intermediate_ = 0;     // its intermediate byte, if any
-  bool overlong_ = false;     // more parameter bytes than any key has: dropped at its end
-  char32_t code_point_ = 0;   // UTF-8 character being read
-  int continuation_ = 0;      // its bytes still to come
+  unsigned escape_held_ = 0;   // held modifiers when the Esc byte came
+  std::string parameters_;     // of the sequence being read
+  char marker_ = 0;            // its private marker (< = > ?)
+  char intermediate_ = 0;      // its intermediate byte, if any
+  bool overlong_ = false;      // more parameter bytes than any key has: dropped at its end
+  char32_t code_point_ = 0;    // UTF-8 character being read
+  int continuation_ = 0;       // its bytes still to come
   bool after_escape_ = false;  // the character follows Esc (Alt with it): dropped
   std::deque<KeyEvent> events_;
 };

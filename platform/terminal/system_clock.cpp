@@ -53,7 +53,8 @@ std::uint64_t HeapMemory::free_bytes() {
   long pages = sysconf(_SC_AVPHYS_PAGES);
   long page_size = sysconf(_SC_PAGESIZE);
   if (pages > 0 && page_size > 0)
-    room = std::min(room, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
+    room =
+        std::min(room, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
   return heap.fordblks + room;
 }
 

@@ -73,8 +73,8 @@ struct TerminalMachine::Parts {
   TerminalProcess process{session};
   TerminalKeyboard keyboard{session, display, speaker, process};
   ShellCommands commands{session, environment, [this] { display.refresh(true); }};
-  Machine machine{display, keyboard, timer, speaker, date, memory, commands, system_files(),
-                  environment, process};
+  Machine machine{display, keyboard, timer,          speaker,     date,
+                  memory,  commands, system_files(), environment, process};
 };
 
 TerminalMachine::TerminalMachine() : parts_(std::make_unique<Parts>()) {

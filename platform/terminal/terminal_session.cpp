@@ -138,8 +138,8 @@ void on_notice_signal(int signal_number) {
   errno = saved_errno;
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-                                 SIGILL};
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 
 void install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -236,21 +236,21 @@ void TerminalSession::detect_kitty() {
   asked_ = true;
   write(kAskKitty);
   KeyDecoder decoder;
+  std::string kept;
   std::int64_t deadline = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
-  for (;;) {
-    if (wait(deadline, true) != Wake::kInput) {
-      if (monotonic_ns() >= deadline) return;
-      continue;
-    }
+  bool answered = false;
+  while (!answered && monotonic_ns() < deadline) {
+    if (wait(deadline, true) != Wake::kInput) continue;
     std::string bytes = read_input();
     for (char c : bytes)
       decoder.feed(static_cast<std::uint8_t>(c));
-    pending_input_ += bytes;
+    kept += bytes;
     while (auto event = decoder.next()) {
       if (event->kind == KeyEvent::Kind::kKittyReply) kitty_ = true;
-      if (event->kind == KeyEvent::Kind::kDeviceAttributes) return;
+      if (event->kind == KeyEvent::Kind::kDeviceAttributes) answered = true;
     }
   }
+  pending_input_ = std::move(kept);
 }
 
 void TerminalSession::write(std::string_view bytes) {
@@ -289,8 +289,8 @@ TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_
     if (ready < 0 && errno != EINTR) return Wake::kTimeout;
     if (ready > 0 && (fds[0].revents & POLLIN)) drain_signal_pipe();
     if (ready > 0 && want_input && fds[1].revents) return Wake::kInput;
-    if (ready == 0 || (deadline_ns >= 0 && monotonic_ns() >= deadline_ns && !resized_ &&
-                       interrupts_ == 0))
+    if (ready == 0 ||
+        (deadline_ns >= 0 && monotonic_ns() >= deadline_ns && !resized_ && interrupts_ == 0))
       return Wake::kTimeout;
   }
 }

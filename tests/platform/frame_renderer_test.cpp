@@ -22,16 +22,16 @@ TEST(FrameRenderer, PcColoursBecomeSgrColours) {
     const char* expected;
   };
   const Case cases[] = {
-      {0x01, ColourMode::kPalette16, "34;40"},         // blue is SGR 34
-      {0x04, ColourMode::kPalette16, "31;40"},         // red is SGR 31
-      {0x06, ColourMode::kPalette16, "33;40"},         // brown is SGR 33
-      {0x07, ColourMode::kPalette16, "37;40"},         // light grey
-      {0x08, ColourMode::kPalette16, "90;40"},         // dark grey: intensity as 90-97
-      {0x0C, ColourMode::kPalette16, "91;40"},         // light red
-      {0x1E, ColourMode::kPalette16, "93;44"},         // yellow on blue
-      {0x3F, ColourMode::kPalette16, "97;46"},         // white on cyan
-      {0x47, ColourMode::kPalette16, "37;41"},         // background from bits 4 to 6
-      {0xCF, ColourMode::kPalette16, "97;41;5"},       // blink
+      {0x01, ColourMode::kPalette16, "34;40"},    // blue is SGR 34
+      {0x04, ColourMode::kPalette16, "31;40"},    // red is SGR 31
+      {0x06, ColourMode::kPalette16, "33;40"},    // brown is SGR 33
+      {0x07, ColourMode::kPalette16, "37;40"},    // light grey
+      {0x08, ColourMode::kPalette16, "90;40"},    // dark grey: intensity as 90-97
+      {0x0C, ColourMode::kPalette16, "91;40"},    // light red
+      {0x1E, ColourMode::kPalette16, "93;44"},    // yellow on blue
+      {0x3F, ColourMode::kPalette16, "97;46"},    // white on cyan
+      {0x47, ColourMode::kPalette16, "37;41"},    // background from bits 4 to 6
+      {0xCF, ColourMode::kPalette16, "97;41;5"},  // blink
       {0x06, ColourMode::kTrueColour, "38;2;170;85;0;48;2;0;0;0"},
       {0x9F, ColourMode::kTrueColour, "38;2;255;255;255;48;2;0;0;170;5"},
       {0x07, ColourMode::kMonochrome, ""},
@@ -45,8 +45,7 @@ TEST(FrameRenderer, PcColoursBecomeSgrColours) {
       {0x30, ColourMode::kMonochrome, "7"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attribute) << " mode "
-                                    << int(c.colours));
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attribute) << " mode " << int(c.colours));
     EXPECT_EQ(sgr_parameters(c.attribute, c.colours), c.expected);
   }
 }
@@ -128,13 +127,15 @@ TEST(FrameRenderer, CodePage437GlyphsAndFontSlots) {
     const char* expected;
   };
   const Case cases[] = {
-      {0x00, false, " "},          {0x01, false, "\xe2\x98\xba"},  // ☺
-      {0x7F, false, "\xe2\x8c\x82"},                               // ⌂
-      {0xA4, false, "\xc3\xb1"},                                   // ñ
-      {0xCD, false, "\xe2\x95\x90"},                               // ═
-      {0xFF, false, "\xc2\xa0"},   {'A', true, "A"},
-      {0xCD, true, "\xef\x83\x8d"},                                // U+F0CD
-      {0x0B, true, "\xef\x80\x8b"},                                // ♂ by its font slot
+      {0x00, false, " "},
+      {0x01, false, "\xe2\x98\xba"},  // ☺
+      {0x7F, false, "\xe2\x8c\x82"},  // ⌂
+      {0xA4, false, "\xc3\xb1"},      // ñ
+      {0xCD, false, "\xe2\x95\x90"},  // ═
+      {0xFF, false, "\xc2\xa0"},
+      {'A', true, "A"},
+      {0xCD, true, "\xef\x83\x8d"},  // U+F0CD
+      {0x0B, true, "\xef\x80\x8b"},  // ♂ by its font slot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.ch) << " slots " << c.font_slots);

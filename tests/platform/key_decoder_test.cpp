@@ -29,8 +29,7 @@ static_assert(k::kShiftEsc == forms::key::kShiftEsc && k::kShiftEnter == forms::
               k::kCtrlEnter == forms::key::kCtrlEnter && k::kCtrlHome == forms::key::kCtrlHome &&
               k::kCtrlPgUp == forms::key::kCtrlPgUp && k::kCtrlLeft == forms::key::kCtrlLeft &&
               k::kCtrlRight == forms::key::kCtrlRight && k::kCtrlEnd == forms::key::kCtrlEnd &&
-              k::kCtrlPgDn == forms::key::kCtrlPgDn &&
-              k::kShiftSpace == forms::key::kShiftSpace &&
+              k::kCtrlPgDn == forms::key::kCtrlPgDn && k::kShiftSpace == forms::key::kShiftSpace &&
               k::kCtrlSpace == forms::key::kCtrlSpace && k::kShiftF1 == forms::key::kShiftF1);
 static_assert(k::f(1) == forms::key::kF1 && k::f(10) == forms::key::kF10 &&
               k::ctrl('Q') == forms::key::ctrl('Q') && k::alt('A') == forms::key::alt('A'));
@@ -88,8 +87,9 @@ TEST(KeyDecoder, PlainKeysAndControlBytes) {
       {"Ctrl-S arrives", "\x13", {key_event(k::ctrl('S'))}},
       {"Ctrl-C is Ctrl-Break", "\x03", {kBreak}},
       {"Ctrl-backslash has no key", "\x1c", {}},
-      {"letters and digits", "aZ5 ", {key_event('a'), key_event('Z'), key_event('5'),
-                                      key_event(' ')}},
+      {"letters and digits",
+       "aZ5 ",
+       {key_event('a'), key_event('Z'), key_event('5'), key_event(' ')}},
   });
 }
 
@@ -123,7 +123,10 @@ TEST(KeyDecoder, XtermAndVte) {
       {"keypad Enter in application mode", "\x1bOM", {key_event(k::kEnter)}},
       {"keypad 7 in application mode", "\x1bOw", {key_event('7')}},
       {"old xterm Shift-F1", "\x1bO2P", {key_event(k::kShiftF1)}},
-      {"Alt-a with metaSendsEscape", "\x1b" "a", {key_event(k::alt('A'))}},
+      {"Alt-a with metaSendsEscape",
+       "\x1b"
+       "a",
+       {key_event(k::alt('A'))}},
       {"Ctrl-Shift-Home is Ctrl-Home", "\x1b[1;6H", {key_event(k::kCtrlHome)}},
       {"Super-Home has no code", "\x1b[1;9H", {}},
   });
@@ -205,8 +208,14 @@ TEST(KeyDecoder, SubstitutesForKeysTerminalsCannotSend) {
       {"Alt-X for Shift-Esc", "\x1bx", {key_event(k::kShiftEsc)}},
       {"Alt-Shift-X for Shift-Esc", "\x1bX", {key_event(k::kShiftEsc)}},
       {"Alt-Q for Ctrl-Esc", "\x1bq", {key_event(k::kCtrlEsc)}},
-      {"Alt-1 for F1", "\x1b" "1", {key_event(k::f(1))}},
-      {"Alt-0 for F10", "\x1b" "0", {key_event(k::f(10))}},
+      {"Alt-1 for F1",
+       "\x1b"
+       "1",
+       {key_event(k::f(1))}},
+      {"Alt-0 for F10",
+       "\x1b"
+       "0",
+       {key_event(k::f(10))}},
       {"Alt-X in kitty", "\x1b[120;3u", {key_event(k::kShiftEsc)}},
       {"Alt-0 with modifyOtherKeys", "\x1b[27;3;48~", {key_event(k::f(10))}},
       {"Alt-PgUp for Ctrl-PgUp", "\x1b[5;3~", {key_event(k::kCtrlPgUp)}},
@@ -224,7 +233,10 @@ TEST(KeyDecoder, RepliesAreNoKeys) {
       {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", {}},
       {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
       {"DCS", "\x1bP1$r0m\x1b\\", {}},
-      {"reply between keys", "a\x1b[?62c" "b", {key_event('a'), kDa1, key_event('b')}},
+      {"reply between keys",
+       "a\x1b[?62c"
+       "b",
+       {key_event('a'), kDa1, key_event('b')}},
   });
 }
 
@@ -252,8 +264,14 @@ TEST(KeyDecoder, Utf8BecomesCodePage437) {
       {"box drawing", "\xe2\x95\x90", {key_event(0xCD)}},
       {"euro sign is refused", "\xe2\x82\xac", {kRefused}},
       {"emoji is refused", "\xf0\x9f\x98\x80", {kRefused}},
-      {"stray continuation byte", "\x80" "a", {key_event('a')}},
-      {"cut character", "\xc3" "a", {key_event('a')}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       {key_event('a')}},
+      {"cut character",
+       "\xc3"
+       "a",
+       {key_event('a')}},
       {"overlong lead C0", "\xc0\xaf", {}},
       {"C1 control", "\xc2\x85", {}},
       {"surrogate", "\xed\xa0\x80", {}},

@@ -1,0 +1,200 @@
+// forkpty, the program's output into libvterm, and the emulator's replies back.
+#include "tests/e2e/pty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace e2e {
+namespace {
+
+long long now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts)
+    out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC",
+                                          "PATH=/usr/bin:/bin"};
+  if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
+  // The sanitizers' settings travel with the program they check.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  for (const std::string& entry : extra) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    environment.push_back(entry);
+  }
+  return environment;
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(const Launch& launch)
+    : screen_(launch.rows, launch.columns), kitty_keyboard_(launch.kitty_keyboard) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(launch.rows);
+  size.ws_col = static_cast<unsigned short>(launch.columns);
+  std::vector<std::string> command = launch.command;
+  std::vector<std::string> environment = child_environment(launch.environment);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+    std::vector<char*> arguments = pointers(command);
+    std::vector<char*> variables = pointers(environment);
+    execvpe(arguments[0], arguments.data(), variables.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0 && status_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyTerminal::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      pump(5);
+    }
+  }
+}
+
+void PtyTerminal::pump(int milliseconds) {
+  long long deadline = now_ms() + milliseconds;
+  for (;;) {
+    long long left = deadline - now_ms();
+    pollfd in{master_, POLLIN, 0};
+    int ready = poll(&in, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (ready > 0) {
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos) type("\x1b[?0u");
+        output_.append(buffer, static_cast<std::size_t>(n));
+        screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        std::string replies = screen_.take_replies();
+        if (!replies.empty()) type(replies);
+        continue;
+      }
+      if (n < 0 && errno == EAGAIN) continue;
+      // The program has closed the terminal (it ended).
+      if (left <= 0) return;
+      usleep(static_cast<useconds_t>(std::min<long long>(left, 10) * 1000));
+    }
+    if (now_ms() >= deadline) return;
+  }
+}
+
+std::string PtyTerminal::screen_text() const {
+  std::string out;
+  for (int row = 1; row <= screen_.rows(); ++row)
+    out += screen_.text(row) + "\n";
+  return out;
+}
+
+bool PtyTerminal::wait_for(std::string_view text, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (screen_text().find(text) == std::string::npos) {
+    if (now_ms() >= deadline) return false;
+    pump(20);
+  }
+  return true;
+}
+
+bool PtyTerminal::wait_gone(std::string_view text, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (screen_text().find(text) != std::string::npos) {
+    if (now_ms() >= deadline) return false;
+    pump(20);
+  }
+  return true;
+}
+
+int PtyTerminal::wait_exit(int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (status_ < 0) {
+    pump(20);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+      pump(20);  // what it wrote last
+      break;
+    }
+    if (now_ms() >= deadline) return -1;
+  }
+  return status_;
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  screen_.resize(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+void PtyTerminal::signal(int signal_number) {
+  kill(pid_, signal_number);
+}
+
+PlainRun run_without_terminal(const std::vector<std::string>& command) {
+  int out[2];
+  int err[2];
+  PlainRun result;
+  if (pipe(out) != 0 || pipe(err) != 0) return result;
+  std::vector<std::string> arguments_text = command;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> arguments = pointers(arguments_text);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  for (auto [fd, text] : {std::pair{out[0], &result.out}, std::pair{err[0], &result.err}}) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+      text->append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+  }
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+}  // namespace e2e

@@ -1,0 +1,70 @@
+// The built program in a pseudo-terminal whose output a real terminal emulator (libvterm) reads;
+// the emulator's replies go back to the program as a terminal's would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/vterm_screen.hpp"
+
+namespace e2e {
+
+struct Launch {
+  std::vector<std::string> command = {};      // the program and its arguments
+  std::string directory = {};                 // where it runs
+  std::vector<std::string> environment = {};  // NAME=value, added to a fixed environment
+  int rows = 25;
+  int columns = 80;
+  // Answer the kitty keyboard protocol's query as kitty does (before the DA1 reply).
+  bool kitty_keyboard = false;
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(const Launch& launch);
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+  // Ends the program if it still runs.
+  ~PtyTerminal();
+
+  // Writes bytes as typed keys.
+  void type(std::string_view bytes);
+  // Reads the program's output into the emulator for the given time (less if it ends).
+  void pump(int milliseconds);
+  // Pumps until the text shows anywhere on the screen; false after the timeout.
+  bool wait_for(std::string_view text, int timeout_ms);
+  // Pumps until the text has gone from the screen; false after the timeout.
+  bool wait_gone(std::string_view text, int timeout_ms);
+  // Pumps until the program ends; its wait status, or -1 after the timeout.
+  int wait_exit(int timeout_ms);
+  void resize(int rows, int columns);
+  void signal(int signal_number);
+
+  const VtermScreen& screen() const { return screen_; }
+  std::string screen_text() const;
+  // Every byte the program wrote.
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  VtermScreen screen_;
+  bool kitty_keyboard_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string output_;
+};
+
+// Runs the command without a terminal, standard input from /dev/null; its exit status and what
+// it wrote on standard output and standard error.
+struct PlainRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+PlainRun run_without_terminal(const std::vector<std::string>& command);
+
+}  // namespace e2e
