@@ -54,15 +54,18 @@ void FormService::State::stop_box(std::string_view shown_text) {
   CursorHidden cursor(display);
   Covered covered(*this, kStopBox);
   draw_stop_box(*this, shown_text, kStopKeys);
-  stop_box_shown = true;
+  // Reset however the box is left, also when a test's keys run out in it.
+  struct Shown {
+    bool& flag;
+    ~Shown() { flag = false; }
+  } shown{stop_box_shown = true};
   for (;;) {
     const KeyCode code = next_key(true);
     if (code == key::kEsc || code == key::kCtrlEsc || code == key::ctrl('Q'))
       machine.process.exit(0);
-    if (code == key::kEnter || code == key::kCtrlEnter) break;
+    if (code == key::kEnter || code == key::kCtrlEnter) return;
     error_beep();
   }
-  stop_box_shown = false;
 }
 
 void FormService::State::program_error(std::string_view error_text) {
