@@ -37,9 +37,17 @@ std::string number(int value) {
   return text;
 }
 
+// Pieces appended one by one: GCC 12 warns wrongly about chains of string additions.
+void append(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces)
+    out.append(piece);
+}
+
 std::string rgb(int base, int pc) {
   const Rgb& c = kPalette[pc];
-  return number(base) + ";2;" + number(c.r) + ";" + number(c.g) + ";" + number(c.b);
+  char text[24];
+  std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", base, c.r, c.g, c.b);
+  return text;
 }
 
 std::string foreground(std::uint8_t attribute, ColourMode colours) {
@@ -93,14 +101,11 @@ std::string sgr_parameters(std::uint8_t attribute, ColourMode colours) {
 
 FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
   for (int byte = 0; byte < 256; ++byte) {
-    std::string& glyph = glyphs_[byte];
-    if (byte == 0) {
-      glyph = " ";
-    } else if (options_.font_slots && (byte < 0x20 || byte > 0x7E)) {
-      append_utf8(glyph, 0xF000 + static_cast<char32_t>(byte));
-    } else {
-      append_utf8(glyph, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
-    }
+    char32_t shown = byte == 0 ? U' '
+                     : options_.font_slots && (byte < 0x20 || byte > 0x7E)
+                         ? 0xF000 + static_cast<char32_t>(byte)
+                         : cp437_to_unicode(static_cast<std::uint8_t>(byte));
+    append_utf8(glyphs_[byte], shown);
   }
 }
 
@@ -115,11 +120,11 @@ void FrameRenderer::invalidate() {
 void FrameRenderer::move_to(std::string& out, int row, int column) {
   if (row_ == row && column_ == column) return;
   if (row_ == row && column_ < column) {
-    out += kCsi + number(column - column_) + "C";
+    append(out, {kCsi, number(column - column_), "C"});
   } else if (column == 1) {
-    out += kCsi + number(row) + "H";
+    append(out, {kCsi, number(row), "H"});
   } else {
-    out += kCsi + number(row) + ";" + number(column) + "H";
+    append(out, {kCsi, number(row), ";", number(column), "H"});
   }
   row_ = row;
   column_ = column;
@@ -131,7 +136,7 @@ void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
   if (!attribute_ || options_.colours == ColourMode::kMonochrome) {
     parameters = "0";
     std::string rest = sgr_parameters(attribute, options_.colours);
-    if (!rest.empty()) parameters += ";" + rest;
+    if (!rest.empty()) append(parameters, {";", rest});
   } else {
     std::uint8_t old = *attribute_;
     if ((old & 0x0F) != (attribute & 0x0F))
@@ -141,7 +146,7 @@ void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
     if ((old & 0x80) != (attribute & 0x80))
       append_parameter(parameters, attribute & 0x80 ? "5" : "25");
   }
-  out += kCsi + parameters + "m";
+  append(out, {kCsi, parameters, "m"});
   attribute_ = attribute;
 }
 
@@ -233,7 +238,7 @@ std::string FrameRenderer::size_message(int rows, int columns) {
   for (int i = 0; i < 2 && top + i <= rows; ++i) {
     std::string text = lines[i].substr(0, static_cast<std::size_t>(columns > 0 ? columns : 0));
     int column = (columns - static_cast<int>(text.size())) / 2 + 1;
-    out += kCsi + number(top + i) + ";" + number(column) + "H" + text;
+    append(out, {kCsi, number(top + i), ";", number(column), "H", text});
   }
   return out;
 }
