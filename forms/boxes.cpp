@@ -17,10 +17,27 @@ constexpr std::size_t kStopTextWidth = 46;
 constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
 constexpr std::string_view kErrorKeys = "Press any key to end the program";
 
+void draw_stop_box(FormService::State& state, std::string_view shown_text,
+                   std::string_view key_line) {
+  state.draw_frame(kStopBox, kBoxColour, kBoxColour);
+  char title[128];
+  std::snprintf(title, sizeof title, "Program Stop  %s", state.options.version_text.c_str());
+  const std::string_view text = shown_text.substr(0, std::min(shown_text.size(), kStopTextWidth));
+  state.put_text(11, kStopTextColumn, CENTER(title, kStopTextWidth), kBoxColour);
+  state.put_text(13, kStopTextColumn, CENTER(text, kStopTextWidth), kBoxColour);
+  state.put_text(15, kStopTextColumn, CENTER(key_line, kStopTextWidth), kBoxColour);
+}
+
+void draw_message(FormService::State& state, const Window& box, std::string_view text) {
+  state.draw_frame(box, kBoxColour, kBoxColour);
+  const std::size_t inner = static_cast<std::size_t>(box.columns - 2);
+  state.put_text(box.top + box.rows / 2, box.left + 1, CENTER(fixed(text, inner), inner),
+                 kBoxColour);
+}
+
 }  // namespace
 
-// A double frame filled with blanks.
-static void draw_frame(FormService::State& state, const Window& box) {
+void FormService::State::draw_frame(const Window& box, std::uint8_t frame, std::uint8_t inside) {
   const int bottom = box.top + box.rows - 1;
   const int right = box.left + box.columns - 1;
   for (int row = box.top; row <= bottom; ++row)
@@ -35,19 +52,8 @@ static void draw_frame(FormService::State& state, const Window& box) {
         ch = 0xCD;
       else if (edge_column)
         ch = 0xBA;
-      state.put(row, column, ch, kBoxColour);
+      put(row, column, ch, edge_row || edge_column ? frame : inside);
     }
-}
-
-static void draw_stop_box(FormService::State& state, std::string_view shown_text,
-                          std::string_view key_line) {
-  draw_frame(state, kStopBox);
-  char title[128];
-  std::snprintf(title, sizeof title, "Program Stop  %s", state.options.version_text.c_str());
-  const std::string_view text = shown_text.substr(0, std::min(shown_text.size(), kStopTextWidth));
-  state.put_text(11, kStopTextColumn, CENTER(title, kStopTextWidth), kBoxColour);
-  state.put_text(13, kStopTextColumn, CENTER(text, kStopTextWidth), kBoxColour);
-  state.put_text(15, kStopTextColumn, CENTER(key_line, kStopTextWidth), kBoxColour);
 }
 
 void FormService::State::stop_box(std::string_view shown_text) {
@@ -75,13 +81,6 @@ void FormService::State::program_error(std::string_view error_text) {
   next_key(false);
   machine.process.exit(1);
   std::abort();  // exit never returns; the compiler cannot see that through the virtual call
-}
-
-static void draw_message(FormService::State& state, const Window& box, std::string_view text) {
-  draw_frame(state, box);
-  const std::size_t inner = static_cast<std::size_t>(box.columns - 2);
-  state.put_text(box.top + box.rows / 2, box.left + 1, CENTER(fixed(text, inner), inner),
-                 kBoxColour);
 }
 
 void FormService::State::message_box(std::string_view text) {

@@ -320,29 +320,27 @@ FieldEnd FormService::State::run_point(OpenScreen& open, int index) {
   };
 
   enum class Move { kUp, kDown, kLeft, kRight, kNext, kPrevious };
-  struct Step {
-    int cell = 0;  // 0: off the edge
-  };
-  auto step = [&](int cell, Move move) -> Step {
+  // The cell a move reaches, 0 off the edge.
+  auto step = [&](int cell, Move move) {
     const int row = (cell - 1) % down;
     const int column = (cell - 1) / down;
     switch (move) {
       case Move::kUp:
-        if (row > 0) return {cell - 1};
-        return {wrap ? cell + down - 1 : 0};
+        if (row > 0) return cell - 1;
+        return wrap ? cell + down - 1 : 0;
       case Move::kDown:
-        if (row < down - 1 && cell < count) return {cell + 1};
-        return {wrap ? cell - row : 0};
+        if (row < down - 1 && cell < count) return cell + 1;
+        return wrap ? cell - row : 0;
       case Move::kLeft:
-        return {column > 0 ? cell - down : cell + (across - 1) * down};
+        return column > 0 ? cell - down : cell + (across - 1) * down;
       case Move::kRight:
-        return {column < across - 1 ? cell + down : cell - column * down};
+        return column < across - 1 ? cell + down : cell - column * down;
       case Move::kNext:
-        return {cell < count ? cell + 1 : wrap ? 1 : 0};
+        return cell < count ? cell + 1 : wrap ? 1 : 0;
       case Move::kPrevious:
-        return {cell > 1 ? cell - 1 : wrap ? count : 0};
+        return cell > 1 ? cell - 1 : wrap ? count : 0;
     }
-    return {};
+    return 0;
   };
   // A move repeated over blank cells. Off the edge: 0 when it completes the field, -1 when it
   // goes back. Back at the start, Up and Left go on backwards cell by cell, Down and Right
@@ -350,7 +348,7 @@ FieldEnd FormService::State::run_point(OpenScreen& open, int index) {
   auto search = [&](int start, Move move) {
     int cell = start;
     for (int tries = 0; tries <= 2 * count + 2; ++tries) {
-      const int next = std::min(step(cell, move).cell, count);
+      const int next = std::min(step(cell, move), count);
       if (next == 0) return move == Move::kPrevious ? -1 : 0;
       if (next == start) {
         if (move == Move::kNext || move == Move::kPrevious) return start;

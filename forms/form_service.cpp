@@ -3,6 +3,7 @@
 #include "forms/form_service.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "forms/colours.hpp"
 #include "forms/form_state.hpp"
@@ -101,23 +102,25 @@ void FormService::SCROLL_AREA(int row, int column, int rows, int columns, int co
 }
 
 void FormService::ASSIGN(const Screen& screen, int element, std::string_view value) {
+  assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
   const Element& e = screen.elements[static_cast<std::size_t>(element)];
   if (e.kind == Kind::SCREEN_STRING)
-    state_->assign(screen, element, fixed(value, e.width));
+    state_->write_element(screen, element, fixed(value, e.width));
   else if (e.picture.kind == PictureKind::kText)
-    state_->assign(screen, element, FORMAT(value, e.picture));
+    state_->write_element(screen, element, FORMAT(value, e.picture));
   else
-    state_->assign(screen, element, FORMAT(to_number(value), e.picture, settings_));
+    state_->write_element(screen, element, FORMAT(to_number(value), e.picture, settings_));
 }
 
 void FormService::ASSIGN(const Screen& screen, int element, std::int32_t value) {
+  assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
   const Element& e = screen.elements[static_cast<std::size_t>(element)];
   if (e.kind == Kind::SCREEN_STRING)
-    state_->assign(screen, element, fixed(to_text(value), e.width));
+    state_->write_element(screen, element, fixed(to_text(value), e.width));
   else if (e.picture.kind == PictureKind::kText)
-    state_->assign(screen, element, FORMAT(to_text(value), e.picture));
+    state_->write_element(screen, element, FORMAT(to_text(value), e.picture));
   else
-    state_->assign(screen, element, FORMAT(value, e.picture, settings_));
+    state_->write_element(screen, element, FORMAT(value, e.picture, settings_));
 }
 
 void FormService::ACCEPT() {

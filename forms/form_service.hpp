@@ -79,7 +79,12 @@ class FormService {
   void ASSIGN(const Screen& screen, int element, std::string_view value);
   void ASSIGN(const Screen& screen, int element, std::int32_t value);
 
-  // Keys and field entry. ACCEPT on a screen without fields returns at once.
+  // Keys and field entry. ACCEPT on a screen without fields returns at once. Entry fields refuse,
+  // with the error beep, the characters the data file cannot hold (0x09, 0x0A, 0x0D, 0x1A);
+  // they type over text unless insert mode is on (Ins, carried over to later fields); flag 0x2000
+  // makes a field always insert and 0x4000 always type over, and Ins in it beeps. A point field
+  // whose cells are all blank shows no bar but still takes its keys (moves beep). The help topic
+  // of F1 is the current field's, else the current screen's, else SET_HELP's.
   void ACCEPT();
   int FIELD_NUMBER() const;
   void SELECT_FIELD(int field);

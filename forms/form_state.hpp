@@ -86,7 +86,8 @@ struct FormService::State {
   // The text a field or display element shows for its variable (blanks without one).
   std::string shown_value(const OpenScreen& open, int element) const;
   void show_element(const OpenScreen& open, int element, std::string_view text, int cell);
-  void assign(const Screen& screen, int element, std::string_view text);
+  // Writes an assigned SCREEN_STRING's or PICTURE_FIELD's text when its screen is current.
+  void write_element(const Screen& screen, int element, std::string_view text);
   std::optional<int> index_cell(const OpenScreen& open, const Element& element) const;
   Position element_position(const OpenScreen& open, const Element& element, int cell) const;
   int field_width(const OpenScreen& open, const Element& element) const;
@@ -100,7 +101,7 @@ struct FormService::State {
   FieldEnd run_point(OpenScreen& open, int element);
 
   // Keys and tones (keys_and_tones.cpp).
-  KeyCode ask();
+  void ask();
   FieldKey read_field_key();
   // Waits for a key press: Ctrl-Break shows the stop box (unless held or already shown), F1 and
   // Shift-F1 show help when help_keys is set. Every wait shows the display first.
@@ -110,7 +111,8 @@ struct FormService::State {
   void tone(int frequency, int hundredths);
   void error_beep() { tone(150, 16); }
 
-  // Boxes (boxes.cpp).
+  // Boxes (boxes.cpp). A double frame around blanks.
+  void draw_frame(const Window& box, std::uint8_t frame, std::uint8_t inside);
   void stop_box(std::string_view shown_text);
   [[noreturn]] void program_error(std::string_view error_text);
   void message_box(std::string_view text);

@@ -16,31 +16,10 @@ constexpr std::uint8_t kFrameColour = 0x3F;  // white on cyan
 constexpr std::uint8_t kTextColour = 0x30;   // black on cyan
 constexpr std::uint8_t kTitleColour = 0x3E;  // yellow on cyan
 
-}  // namespace
-
-std::string FormService::State::topic_in_force() const {
-  if (stack.empty()) return help_topic;
-  const OpenScreen& open = stack.back();
-  if (!open.fields.empty()) {
-    const int field = open.fields[static_cast<std::size_t>(open.current_field - 1)];
-    const std::string_view field_help = open.screen->elements[static_cast<std::size_t>(field)].help;
-    if (!field_help.empty()) return std::string(field_help);
-  }
-  if (!open.screen->help.empty()) return std::string(open.screen->help);
-  return help_topic;
-}
-
-static void draw_help_page(FormService::State& state, const HelpTopic& topic, int page, int pages) {
+void draw_help_page(FormService::State& state, const HelpTopic& topic, int page, int pages) {
   const Window& w = kHelpWindow;
   const int bottom = w.top + w.rows - 1;
-  const int right = w.left + w.columns - 1;
-  for (int row = w.top; row <= bottom; ++row) {
-    const bool edge = row == w.top || row == bottom;
-    state.put(row, w.left, edge ? (row == w.top ? 0xC9 : 0xC8) : 0xBA, kFrameColour);
-    for (int column = w.left + 1; column < right; ++column)
-      state.put(row, column, edge ? 0xCD : ' ', edge ? kFrameColour : kTextColour);
-    state.put(row, right, edge ? (row == w.top ? 0xBB : 0xBC) : 0xBA, kFrameColour);
-  }
+  state.draw_frame(w, kFrameColour, kTextColour);
   const std::string title =
       " " + fixed(topic.title, std::min(topic.title.size(), kLineWidth)) + " ";
   state.put_text(w.top, w.left + (w.columns - static_cast<int>(title.size())) / 2, title,
@@ -57,6 +36,20 @@ static void draw_help_page(FormService::State& state, const HelpTopic& topic, in
                 pages);
   state.put_text(bottom, w.left + (w.columns - static_cast<int>(std::string_view(keys).size())) / 2,
                  keys, kTitleColour);
+}
+
+}  // namespace
+
+std::string FormService::State::topic_in_force() const {
+  if (stack.empty()) return help_topic;
+  const OpenScreen& open = stack.back();
+  if (!open.fields.empty()) {
+    const int field = open.fields[static_cast<std::size_t>(open.current_field - 1)];
+    const std::string_view field_help = open.screen->elements[static_cast<std::size_t>(field)].help;
+    if (!field_help.empty()) return std::string(field_help);
+  }
+  if (!open.screen->help.empty()) return std::string(open.screen->help);
+  return help_topic;
 }
 
 void FormService::State::show_help(std::string_view topic_name) {

@@ -25,10 +25,9 @@ KeyCode FormService::State::next_key(bool help_keys) {
   }
 }
 
-KeyCode FormService::State::ask() {
+void FormService::State::ask() {
   display.set_cursor(1, 1, platform::CursorShape::kHidden);
   last_key = next_key(true);
-  return last_key;
 }
 
 FieldKey FormService::State::read_field_key() {

@@ -37,8 +37,9 @@ inline constexpr std::uint16_t kShow = 0x0020;
 inline constexpr std::uint16_t kSelectedReverse = 0x0040;
 inline constexpr std::uint16_t kRunLength = 0x0080;
 inline constexpr std::uint16_t kWrap = 0x0100;
-inline constexpr std::uint16_t kInsertMode = 0x2000;     // entry field always types inserting
-inline constexpr std::uint16_t kOverwriteMode = 0x4000;  // entry field always types over
+// Entry fields: the typing mode fixed whatever Ins last set (Ins in such a field beeps).
+inline constexpr std::uint16_t kInsertMode = 0x2000;     // always inserts
+inline constexpr std::uint16_t kOverwriteMode = 0x4000;  // always types over
 inline constexpr std::uint16_t kKeepDisplay = 0x8000;    // screen: copy of the display kept
 }  // namespace flag
 

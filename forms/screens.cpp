@@ -142,7 +142,7 @@ void FormService::State::display_field(const OpenScreen& open, int index) {
   show_element(open, index, shown_value(open, index), index_cell(open, element).value_or(1));
 }
 
-void FormService::State::assign(const Screen& screen, int index, std::string_view text) {
+void FormService::State::write_element(const Screen& screen, int index, std::string_view text) {
   OpenScreen* open = current();
   if (!open || open->screen != &screen) return;
   const Element& element = screen.elements[static_cast<std::size_t>(index)];
@@ -255,7 +255,7 @@ void FormService::State::open_screen(const Screen& screen, std::span<const Varia
     const bool fixed_text = element.kind == Kind::LABEL || element.kind == Kind::CHOICE_ITEM;
     const std::string text = !show        ? std::string()
                              : fixed_text ? element_text(element)
-                                          : shown_value(open, int(i));
+                                          : shown_value(open, static_cast<int>(i));
     const int width = fixed_text ? element_width(element) : field_width(open, element);
     for (int cell = 1; cell <= cell_count(group_of(elements, element)); ++cell) {
       const Position at = element_position(open, element, cell);

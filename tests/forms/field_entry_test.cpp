@@ -103,6 +103,43 @@ TEST_F(FieldEntryTest, FullFieldRefusesInsertAndTypingPastTheEnd) {
   EXPECT_EQ(outcome.field, 3);
 }
 
+TEST_F(FieldEntryTest, EntryFieldIsCutToItsVariableAndAChoiceFieldIsNot) {
+  static constexpr Element kElements[] = {
+      {.kind = Kind::ENTRY_FIELD,
+       .row = 1,
+       .column = 1,
+       .colour = 0x70,
+       .picture = text_picture(10),
+       .selected = 0x07,
+       .variable = 0},
+      {.kind = Kind::CHOICE_FIELD,
+       .row = 2,
+       .column = 1,
+       .colour = 0x70,
+       .picture = text_picture(10),
+       .selected = 0x07,
+       .variable = 1},
+      {.kind = Kind::CHOICE_ITEM, .flags = 0x0020, .row = 3, .column = 1, .text = "PERMANENTE"},
+  };
+  static constexpr Screen kShort{
+      .colour = 0x17, .rows = 3, .columns = 20, .top = 1, .left = 1, .elements = kElements};
+  std::array<char, 4> word{'W', 'O', 'R', 'D'};
+  std::array<char, 1> kind{'P'};
+  const Variable bound[2] = {Variable(TextVar(word)), Variable(TextVar(kind))};
+  forms.OPEN_SCREEN(kShort, bound);
+  forms.DISPLAY_FIELDS();
+  EXPECT_EQ(text(1, 1, 6), "WORD  ");
+  EXPECT_EQ(attr(1, 4), 0x70);
+  EXPECT_EQ(attr(1, 5), 0x17);
+  EXPECT_EQ(text(2, 1, 10), "PERMANENTE");
+  EXPECT_EQ(attr(2, 10), 0x70);
+  machine.keyboard.type("abcde");
+  machine.keyboard.push(key::kEnter);
+  forms.ACCEPT();
+  EXPECT_EQ(std::string_view(word.data(), 4), "abcd");
+  EXPECT_EQ(beeps(), 1);
+}
+
 TEST_F(FieldEntryTest, WaysOutOfAnEntryField) {
   const struct {
     std::vector<KeyCode> keys;
