@@ -1,0 +1,210 @@
+// The real terminal machine in a pseudo-terminal, driven by a small probe program: keys as real
+// terminals send them, the window size, the greeting program, and every way out giving the
+// terminal back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_terminal.hpp"
+
+namespace e2e {
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+class Machine : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  Launch probe(int rows = 25, int columns = 80) {
+    return {.command = {MACHINE_PROBE}, .directory = directory_, .rows = rows, .columns = columns};
+  }
+  // The probe shows "KEY n: ..." for its n-th key press.
+  static void expect_key(PtyTerminal& terminal, int n, const std::string& shown) {
+    std::string text = "KEY " + std::to_string(n) + ": " + shown + " ";
+    EXPECT_TRUE(terminal.wait_for(text, kTimeoutMs)) << text << "\n" << terminal.screen_text();
+  }
+  static void expect_given_back(const PtyTerminal& terminal) {
+    EXPECT_FALSE(terminal.screen().alternate_screen());
+    EXPECT_TRUE(terminal.screen().cursor_visible());
+    const std::string& out = terminal.output();
+    std::size_t leave = out.rfind("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_LT(out.rfind("\x1b[?7h"), leave);
+    EXPECT_LT(out.rfind("\x1b[>4m"), leave);
+  }
+
+  std::string directory_;
+};
+
+TEST_F(Machine, KeysAsRealTerminalsSendThem) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"xterm Ctrl-Home", "\x1b[1;5H", "0x11B"},
+      {"xterm modifyOtherKeys Shift-Esc", "\x1b[27;2;27~", "0x111"},
+      {"kitty Ctrl-Enter", "\x1b[13;5u", "0x118"},
+      {"kitty Ctrl-Esc", "\x1b[27;5u", "0x117"},
+      {"VTE F1", "\x1bOP", "0x801"},
+      {"Linux console F1", "\x1b[[A", "0x801"},
+      {"rxvt Ctrl-PgUp", "\x1b[5^", "0x11C"},
+      {"tmux Home", "\x1b[1~", "0x105"},
+      {"Ctrl-J for Ctrl-Enter", "\n", "0x118"},
+      {"Alt-X for Shift-Esc", "\x1bx", "0x111"},
+      {"Alt-0 for F10",
+       "\x1b"
+       "0",
+       "0x80A"},
+      {"lone Esc", "\x1b", "0x100"},
+      {"Enter", "\r", "0x101"},
+      {"n tilde", "\xc3\xb1", "0xA4"},
+      {"Ctrl-C", "\x03", "BREAK"},
+      {"Ctrl-Q", "\x11", "0x251"},
+      {"Ctrl-S", "\x13", "0x253"},
+  };
+  PtyTerminal terminal(probe());
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs)) << terminal.screen_text();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    terminal.type(c.bytes);
+    expect_key(terminal, ++n, c.shown);
+  }
+  // A reply the terminal sends and a character with no code page 437 form are no keys.
+  terminal.type(
+      "\x1b[?62;22c\xe2\x82\xac"
+      "A");
+  expect_key(terminal, ++n, "0x41");
+  // SIGINT sent from outside is Ctrl-Break too.
+  terminal.signal(SIGINT);
+  expect_key(terminal, ++n, "BREAK");
+  // The bottom right cell is written without scrolling the screen.
+  EXPECT_EQ(terminal.screen().text(25).substr(0, 23), "bottom right corner -->");
+  EXPECT_EQ(terminal.screen().character(25, 80), U'Z');
+  EXPECT_EQ(terminal.screen().attribute(25, 80), 0x1E);
+  terminal.type("q");
+  int status = terminal.wait_exit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expect_given_back(terminal);
+}
+
+TEST_F(Machine, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* what;
+    int signal_number;  // sent from outside, or 0
+    const char* key;
+    int exit_code;      // for an exit
+    int ending_signal;  // for an end by a signal
+  };
+  const Case cases[] = {
+      {"normal end", 0, "q", 0, 0},          {"end through the process", 0, "x", 3, 0},
+      {"crash (abort)", 0, "c", 0, SIGABRT}, {"SIGTERM", SIGTERM, "", 0, SIGTERM},
+      {"SIGHUP", SIGHUP, "", 0, SIGHUP},     {"SIGQUIT", SIGQUIT, "", 0, SIGQUIT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal terminal(probe());
+    ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));
+    terminal.type("i");  // the cursor shown, so that giving it back matters
+    expect_key(terminal, 1, "0x69");
+    if (c.signal_number) terminal.signal(c.signal_number);
+    terminal.type(c.key);
+    int status = terminal.wait_exit(kTimeoutMs);
+    if (c.ending_signal) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.ending_signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+    }
+    expect_given_back(terminal);
+    EXPECT_EQ(terminal.screen().cursor_shape(), 1);  // the shape reset to the default block
+  }
+}
+
+TEST_F(Machine, SmallWindowWaitsForTheRightSize) {
+  PtyTerminal terminal(probe(24, 80));
+  ASSERT_TRUE(terminal.wait_for("agendor9 necesita una ventana de 80 x 25", kTimeoutMs))
+      << terminal.screen_text();
+  EXPECT_NE(terminal.output().find("\x1b[8;25;80t"), std::string::npos);
+  EXPECT_TRUE(terminal.wait_for("(ahora 80 x 24;", kTimeoutMs));
+  terminal.type("a");  // typed blind: not passed on
+  terminal.pump(200);
+  terminal.resize(25, 80);
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs)) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("KEY 1"), std::string::npos);
+  terminal.type("b");
+  expect_key(terminal, 1, "0x62");
+  // Larger: the display stays at the top left, the rest blank.
+  terminal.resize(30, 100);
+  terminal.type("z");
+  expect_key(terminal, 2, "0x7A");
+  EXPECT_EQ(terminal.screen().text(1).substr(0, 11), "PROBE READY");
+  EXPECT_EQ(terminal.screen().text(26), std::string(100, ' '));
+  // Too small again, then Ctrl-C: the program ends.
+  terminal.resize(20, 70);
+  ASSERT_TRUE(terminal.wait_for("(ahora 70 x 20;", kTimeoutMs)) << terminal.screen_text();
+  terminal.type("\x03");
+  int status = terminal.wait_exit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expect_given_back(terminal);
+}
+
+TEST_F(Machine, GreetingProgramGetsTheTerminalAndLeavesNoTrace) {
+  {
+    std::ofstream script(directory_ + "/BRINDOX2.EXE");
+    script << "#!/bin/sh\necho \"$#\" > started.txt\necho FELIZ CUMPLEANOS JUNK\n";
+  }
+  chmod((directory_ + "/BRINDOX2.EXE").c_str(), 0755);
+  PtyTerminal terminal(probe());
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));
+  terminal.type("g");
+  ASSERT_TRUE(terminal.wait_for("BACK FROM THE GREETING", kTimeoutMs)) << terminal.screen_text();
+  std::ifstream marker(directory_ + "/started.txt");
+  std::string arguments;
+  std::getline(marker, arguments);
+  EXPECT_EQ(arguments, "0");  // started without arguments
+  // The program ran on the main screen, in the terminal's own modes; then everything came back.
+  const std::string& out = terminal.output();
+  std::size_t junk = out.find("FELIZ CUMPLEANOS JUNK");
+  ASSERT_NE(junk, std::string::npos);
+  EXPECT_LT(out.rfind("\x1b[?1049l", junk), junk);
+  EXPECT_GT(out.find("\x1b[?1049h", junk), junk);
+  EXPECT_TRUE(terminal.screen().alternate_screen());
+  EXPECT_EQ(terminal.screen_text().find("JUNK"), std::string::npos);
+  EXPECT_EQ(terminal.screen().text(1).substr(0, 11), "PROBE READY");
+  terminal.type("q");
+  EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
+}
+
+TEST_F(Machine, MissingGreetingProgramLeavesNoTrace) {
+  PtyTerminal terminal(probe());
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));
+  std::size_t before = terminal.output().size();
+  terminal.type("g");
+  ASSERT_TRUE(terminal.wait_for("BACK FROM THE GREETING", kTimeoutMs));
+  std::string after = terminal.output().substr(before);
+  EXPECT_EQ(after.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_EQ(after.find("\x1b[2J"), std::string::npos);
+  terminal.type("q");
+  EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
+}
+
+}  // namespace
+}  // namespace e2e
