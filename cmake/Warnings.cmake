@@ -1,6 +1,11 @@
 # One warning set for every target of the project.
 function(agendor9_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  # GCC 12 reports std::string concatenations as overlapping copies in optimised builds (a false
+  # positive of that version, which breaks the release build); other compilers keep the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A library made of every source file of a folder, so that adding a file needs no edit here.
