@@ -8,6 +8,11 @@
 #include <cerrno>
 
 namespace platform {
+
+int FileSystem::change_mode(int, unsigned) {
+  return -ENOSYS;
+}
+
 namespace {
 
 int failure() {
@@ -39,6 +44,9 @@ class SystemFiles final : public FileSystem {
     return at < 0 ? failure() : static_cast<long long>(at);
   }
   int sync(int fd) override { return ::fsync(fd) < 0 ? failure() : 0; }
+  int change_mode(int fd, unsigned mode) override {
+    return ::fchmod(fd, static_cast<mode_t>(mode)) < 0 ? failure() : 0;
+  }
   int close(int fd) override { return ::close(fd) < 0 ? failure() : 0; }
   int remove(const std::string& path) override {
     return ::unlink(path.c_str()) < 0 ? failure() : 0;
@@ -113,6 +121,9 @@ std::string error_text(int error_number) {
       return "NOT SAME DEVICE";
     case EBUSY:
       return "FILE IN USE";
+    case ENOSYS:
+    case ENOTSUP:
+      return "NOT SUPPORTED";
     default:
       return "SYSTEM ERROR " + std::to_string(error_number);
   }

@@ -29,6 +29,9 @@ class FileSystem {
   virtual long long seek(int fd, long long offset, int whence) = 0;
   // 0, or -errno.
   virtual int sync(int fd) = 0;
+  // Sets the permission bits of an open file (fchmod(2)), which open() cannot promise under a
+  // umask. File services that have no permission bits may keep this refusal.
+  virtual int change_mode(int fd, unsigned mode);
   virtual int close(int fd) = 0;
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;

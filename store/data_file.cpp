@@ -58,6 +58,16 @@ void append_line(std::string& out, std::string_view record, std::size_t n) {
   out.append("\r\n");
 }
 
+std::string write_fully(platform::FileSystem& files, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    long result = files.write(fd, bytes.data(), bytes.size());
+    if (result < 0) return platform::error_text(static_cast<int>(result));
+    if (result == 0) return platform::error_text(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(result));
+  }
+  return {};
+}
+
 DataFile::DataFile(platform::FileSystem& files, std::string directory, forms::TextVar name,
                    forms::TextVar buffer)
     : files_(files), directory_(std::move(directory)), name_(name), record_(buffer) {
@@ -228,13 +238,7 @@ std::string DataFile::append(std::size_t n) {
   append_line(line, std::string_view(record_.data(), record_.size()), n);
   long long end = files_.seek(fd_, 0, SEEK_END);
   if (end < 0) return platform::error_text(static_cast<int>(end));
-  std::size_t written = 0;
-  while (written < line.size()) {
-    long result = files_.write(fd_, line.data() + written, line.size() - written);
-    if (result < 0) return platform::error_text(static_cast<int>(result));
-    if (result == 0) return platform::error_text(ENOSPC);
-    written += static_cast<std::size_t>(result);
-  }
+  if (std::string failure = write_fully(files_, fd_, line); !failure.empty()) return failure;
   forget_buffer();
   line_offset_ = end;
   line_bytes_ = static_cast<std::int64_t>(line.size());

@@ -31,6 +31,10 @@ inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
 // would change the line.
 void append_line(std::string& out, std::string_view record, std::size_t n = 0);
 
+// Writes all the bytes, however many calls that takes; empty, or the reason it could not (a
+// write that takes nothing is a full disk).
+std::string write_fully(platform::FileSystem& files, int fd, std::string_view bytes);
+
 // One data file, named by a text variable (trailing blanks are not part of the name) inside a
 // directory, read into and written from a record buffer of kRecordWidth characters.
 class DataFile {
@@ -73,12 +77,12 @@ class DataFile {
   bool read_only() const { return read_only_; }
   // The path of the file that the name stands for now.
   std::string path() const;
-  std::string path_of(std::string_view name) const;
 
  private:
   static constexpr int kNoByte = -1;
   static constexpr int kReadFailed = -2;
 
+  std::string path_of(std::string_view name) const;
   std::string open_descriptor(int extra_flags);
   // Reads the line at start, which holds at least one byte, into the record and tells the
   // bytes it took. The first handles only the common plain line and says whether it could.

@@ -64,6 +64,11 @@ int FailingFiles::sync(int fd) {
   return real_.sync(fd);
 }
 
+int FailingFiles::change_mode(int fd, unsigned mode) {
+  if (int error = arrive(FileCall::kChangeMode)) return error;
+  return real_.change_mode(fd, mode);
+}
+
 int FailingFiles::close(int fd) {
   // A failed close still gives the descriptor back, as close(2) does, and so does the end of a
   // killed program.

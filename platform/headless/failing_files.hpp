@@ -23,8 +23,9 @@ enum class FileCall : std::size_t {
   kLink,
   kSyncDirectory,
   kStatus,
+  kChangeMode,
 };
-inline constexpr std::size_t kFileCallKinds = 11;
+inline constexpr std::size_t kFileCallKinds = 12;
 
 // Thrown in place of the call at which the program is stopped.
 struct Killed {
@@ -54,6 +55,7 @@ class FailingFiles final : public FileSystem {
   long write(int fd, const void* buffer, std::size_t size) override;
   long long seek(int fd, long long offset, int whence) override;
   int sync(int fd) override;
+  int change_mode(int fd, unsigned mode) override;
   int close(int fd) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +22,21 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> TempDir::names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+std::map<std::string, std::string> TempDir::contents() const {
+  return contents_of(path_);
+}
+
+void TempDir::copy_from(const std::string& directory) const {
+  for (const auto& [name, bytes] : contents_of(directory))
+    write_bytes(file(name), bytes);
+}
+
+std::map<std::string, std::string> contents_of(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, missing))
+    files[entry.path().filename().string()] = read_bytes(entry.path().string());
+  return files;
 }
 
 void write_bytes(const std::string& path, const std::string& bytes) {

@@ -2,8 +2,8 @@
 // everything in it when the test ends; and small helpers to put bytes into files and read them.
 #pragma once
 
+#include <map>
 #include <string>
-#include <vector>
 
 namespace store::testing {
 
@@ -15,8 +15,10 @@ class TempDir {
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // The names in the directory, sorted.
-  std::vector<std::string> names() const;
+  // Every file of the directory by name, with its bytes.
+  std::map<std::string, std::string> contents() const;
+  // Copies every file of the other directory in; a missing one gives nothing.
+  void copy_from(const std::string& directory) const;
 
  private:
   std::string path_;
@@ -25,5 +27,7 @@ class TempDir {
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 bool exists(const std::string& path);
+// Every file of a directory by name, with its bytes (none for a missing directory).
+std::map<std::string, std::string> contents_of(const std::string& directory);
 
 }  // namespace store::testing

@@ -1,0 +1,72 @@
+// The note record: 93 characters in five fixed-width fields padded with blanks, as the data file
+// holds it and the screens show it; the day names of the list; the names of the data file and
+// of its backup.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "forms/values.hpp"
+#include "store/data_file.hpp"
+
+namespace store {
+
+struct NOTE_REC {
+  // All blanks until something is put in.
+  std::array<char, kRecordWidth> chars = [] {
+    std::array<char, kRecordWidth> blank;
+    blank.fill(' ');
+    return blank;
+  }();
+
+  // The day number as decimal digits from the first position on.
+  forms::TextVar NOTE_DATE() { return field(0, 5); }
+  // "S" one time only; any other value is permanent (the form stores "P").
+  forms::TextVar NOTE_KIND() { return field(5, 1); }
+  // The date as the list shows it: "DEC 25, MAR".
+  forms::TextVar NOTE_DAY() { return field(6, 11); }
+  forms::TextVar NOTE_TEXT() { return field(17, 38); }
+  forms::TextVar NOTE_COMMENT() { return field(55, 38); }
+  forms::TextVar all() { return chars; }
+
+  std::string_view NOTE_DATE() const { return view(0, 5); }
+  std::string_view NOTE_KIND() const { return view(5, 1); }
+  std::string_view NOTE_DAY() const { return view(6, 11); }
+  std::string_view NOTE_TEXT() const { return view(17, 38); }
+  std::string_view NOTE_COMMENT() const { return view(55, 38); }
+  std::string_view all() const { return view(0, kRecordWidth); }
+
+  friend bool operator==(const NOTE_REC&, const NOTE_REC&) = default;
+
+ private:
+  forms::TextVar field(std::size_t at, std::size_t width) { return {chars.data() + at, width}; }
+  std::string_view view(std::size_t at, std::size_t width) const {
+    return {chars.data() + at, width};
+  }
+};
+static_assert(sizeof(NOTE_REC) == kRecordWidth, "a record is its 93 characters and no more");
+
+// Seven names of three letters, Sunday first.
+inline constexpr std::string_view DAY_NAMES = "DOMLUNMARMIEJUEVIESAB";
+
+// The name of the weekday of a day number: entry (day number mod 7) + 1 of DAY_NAMES.
+inline std::string_view day_name(std::int32_t day_number) {
+  return DAY_NAMES.substr(static_cast<std::size_t>(forms::remainder(day_number, 7) + 7) % 7 * 3, 3);
+}
+
+// A file name: a 10-character text variable, relative to the data directory.
+using FileName = std::array<char, 10>;
+
+constexpr FileName file_name(std::string_view name) {
+  FileName padded{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::copy_n(name.begin(), std::min(name.size(), padded.size()), padded.begin());
+  return padded;
+}
+
+inline constexpr FileName kDataFileName = file_name("AGENDO.FIL");
+inline constexpr FileName kBackupFileName = file_name("AGENDO.BAK");
+
+}  // namespace store

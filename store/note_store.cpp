@@ -1,0 +1,146 @@
+// LOAD_NOTES and SAVE_NOTES. Loading reads every line in file order, runs the daily check and
+// the ageing of each note as it comes, and sorts the kept notes once at the end: the order is
+// the one that inserting each note in turn would give, without moving the list once per note.
+#include "store/note_store.hpp"
+
+#include <cassert>
+#include <deque>
+#include <new>
+#include <utility>
+
+#include "forms/dates.hpp"
+
+namespace store {
+namespace {
+
+// The largest day number that the five characters of NOTE_DATE hold (11 October 2074).
+constexpr std::int32_t kLargestStoredDate = 99999;
+
+constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
+constexpr std::string_view kReadInPart = " READ IN PART: ";
+constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
+
+std::string clipped(const FileName& name) {
+  return forms::CLIP(std::string_view(name.data(), name.size()));
+}
+
+// The day number that NOTE_DATE holds: digits from its first position on, then only blanks, of
+// a day from 1 January 1801 to 31 December 2099; 0 for anything else.
+std::int32_t stored_day_number(std::string_view date) {
+  std::size_t end = date.find_first_not_of("0123456789");
+  if (end == 0) return 0;
+  if (end != std::string_view::npos && date.find_first_not_of(' ', end) != std::string_view::npos)
+    return 0;
+  std::int32_t day = forms::to_number(date);
+  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
+}
+
+// Moves the note to its first anniversary on or after today, year by year from its stored
+// month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
+// keeps its first 7 characters and takes the new day name. A note whose date is no day number,
+// or whose anniversary would not fit NOTE_DATE, stays as it is.
+void move_forward(NOTE_REC& note, std::int32_t today) {
+  std::int32_t date = stored_day_number(std::as_const(note).NOTE_DATE());
+  if (date == 0) return;
+  const std::int32_t month = forms::MONTH(date);
+  const std::int32_t day = forms::DAY(date);
+  std::int32_t year = forms::YEAR(date);
+  while (date < today) {
+    date = forms::DATE(month, day, ++year);
+    if (date == 0 || date > kLargestStoredDate) return;
+  }
+  forms::assign(note.NOTE_DATE(), date);
+  forms::TextVar shown = note.NOTE_DAY();
+  std::string day_text(shown.data(), 7);
+  day_text += ' ';
+  day_text += day_name(date);
+  forms::assign(shown, day_text);
+}
+
+}  // namespace
+
+NoteStore::NoteStore(platform::FileSystem& files, std::string directory)
+    : NOTE_FILE(files, directory, FILE_NAME, file_buffer.all()),
+      files_(files),
+      directory_(std::move(directory)) {}
+
+SavePaths NoteStore::save_paths() const {
+  return SavePaths(directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
+}
+
+void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
+  if (!save_refusal_.empty()) return;
+  save_refusal_ = "NOT SAVED, ";
+  save_refusal_ += clipped(DATA_NAME);
+  save_refusal_ += why;
+  save_refusal_ += reason;
+}
+
+bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
+  std::string opened = NOTE_FILE.open();
+  if (NOTE_FILE.is_open()) return true;  // read-only is enough for loading
+  // Only a missing file is created: one that exists but does not open is never emptied.
+  platform::FileStatus status;
+  if (files_.status(NOTE_FILE.path(), status) == 0 && !status.exists) {
+    if (may_create) NOTE_FILE.create();  // a file that cannot be made leaves the list empty
+    return NOTE_FILE.is_open();
+  }
+  stop_box(opened);
+  refuse_saving(kNotRead, opened);
+  return false;
+}
+
+NoteStore::Fate NoteStore::age(std::int32_t date, std::int32_t today) {
+  if (date >= today) return Fate::kKeep;
+  if (file_buffer.NOTE_KIND()[0] == 'S') return Fate::kDrop;
+  move_forward(file_buffer, today);
+  return Fate::kKeep;
+}
+
+void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
+                           const StopBox& stop_box) {
+  assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
+  std::string left_over = recover_interrupted_save(files_, save_paths());
+  if (!left_over.empty()) {
+    stop_box(left_over);
+    refuse_saving(kSaveLeftOver, left_over);
+  }
+  std::deque<NOTE_REC> kept;
+  if (open_data_file(left_over.empty(), stop_box)) {
+    NOTE_FILE.position();
+    while (!NOTE_FILE.end_of_file()) {
+      if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
+        // The read has not moved on: going on would read the same place for ever.
+        stop_box(error);
+        refuse_saving(kReadInPart, error);
+        break;
+      }
+      if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
+      std::int32_t date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());
+      if (today > 0 && date == today) {
+        today_check(NOTE_FILE, file_buffer);
+        date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());  // as read again
+      }
+      if (age(date, today) == Fate::kDrop) continue;
+      list_buffer = file_buffer;
+      if (kept.size() >= static_cast<std::size_t>(NoteList::kMaxEntries)) {
+        stop_box(kInsufficientMemory);
+        continue;
+      }
+      try {
+        kept.push_back(list_buffer);
+      } catch (const std::bad_alloc&) {
+        stop_box(kInsufficientMemory);
+      }
+    }
+    NOTE_FILE.close();
+  }
+  NOTE_LIST.add_all(kept);
+}
+
+SaveOutcome NoteStore::SAVE_NOTES() {
+  if (!save_refusal_.empty()) return {false, save_refusal_};
+  return save_safely(files_, save_paths(), NOTE_LIST);
+}
+
+}  // namespace store

@@ -1,0 +1,79 @@
+// The anniversary store of one run: the file buffer and the list buffer, the file names,
+// NOTE_LIST and the data file NOTE_FILE; LOAD_NOTES at start (with the daily check of today's
+// notes, the roll-forward of permanent notes and the expiry of one-time notes) and SAVE_NOTES
+// on Ctrl-Enter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.hpp"
+#include "store/data_file.hpp"
+#include "store/note_list.hpp"
+#include "store/note_rec.hpp"
+#include "store/safe_save.hpp"
+
+namespace store {
+
+// Called by LOAD_NOTES for each note dated today, in file order, with the note in the file
+// buffer. It may read the note again (position the file at file.current_line_position() taken
+// before, and read next), and returns with the note in the file buffer and the file behind it.
+using TodayCheck = std::function<void(DataFile& file, const NOTE_REC& entry)>;
+// Shows the stop box with the error text and returns when the user goes on; ending the
+// program there (Esc) does not return.
+using StopBox = std::function<void(std::string_view error_text)>;
+
+class NoteStore {
+ public:
+  // The data file and its backup are looked for in the directory (the current one by default).
+  explicit NoteStore(platform::FileSystem& files, std::string directory = ".");
+  NoteStore(const NoteStore&) = delete;
+  NoteStore& operator=(const NoteStore&) = delete;
+
+  // Fills NOTE_LIST from the data file, creating it when it is missing, and leaves it closed.
+  // today is the day number of the system date. On the way: a save that a crash interrupted is
+  // finished or undone; blank lines are dropped; a one-time note of a past day is dropped; a
+  // permanent note of a past day moves to its first anniversary on or after today (a note whose
+  // date is no day number stays as it is); each note of today goes to the check first. A data
+  // file that exists but cannot be opened, a read error and a note past the last place of the
+  // list show the stop box; after the first two loading ends and SAVE_NOTES is refused for the
+  // run, since the file was not read in full.
+  void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box);
+
+  // Writes NOTE_LIST as the data file and keeps the previous one as the backup, safely: on any
+  // failure before the new file is in place both files stay exactly as they were. Does nothing
+  // but say why when the load refused saving. The caller holds Ctrl-Break back meanwhile
+  // (FormService::hold_break), shows the message when there is one, and stays on the list when
+  // nothing was saved.
+  SaveOutcome SAVE_NOTES();
+
+  // Why SAVE_NOTES is refused in this run; empty when it is not.
+  const std::string& save_refusal() const { return save_refusal_; }
+
+  NOTE_REC file_buffer;
+  NOTE_REC list_buffer;
+  FileName FILE_NAME = kDataFileName;
+  FileName DATA_NAME = kDataFileName;
+  FileName BACKUP_NAME = kBackupFileName;
+  NoteList NOTE_LIST{list_buffer};
+  DataFile NOTE_FILE;
+
+ private:
+  enum class Fate { kKeep, kDrop };
+  // Opens the data file, creating it only when it is missing (and may_create); false when
+  // there is nothing to load.
+  bool open_data_file(bool may_create, const StopBox& stop_box);
+  // What becomes of the note in the file buffer, of the date it holds: dropped when it was
+  // due once on a past day, else kept (a permanent one moved forward).
+  Fate age(std::int32_t date, std::int32_t today);
+  void refuse_saving(std::string_view why, std::string_view reason);
+  SavePaths save_paths() const;
+
+  platform::FileSystem& files_;
+  std::string directory_;
+  std::string save_refusal_;
+};
+
+}  // namespace store

@@ -1,0 +1,180 @@
+// The safe save. The order of its steps is what keeps the data: the new file is complete and
+// on disk before anything else changes; the previous file is kept under a second name by a hard
+// link, so that the one rename that puts the new file in place is the only moment of change and
+// AGENDO.FIL is never missing; only then does the previous file become the backup.
+#include "store/safe_save.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace store {
+namespace {
+
+constexpr std::size_t kWriteBlock = 256 * 1024;
+constexpr std::string_view kFreshSuffix = ".tmp-new";
+constexpr std::string_view kKeptSuffix = ".tmp-old";
+constexpr std::string_view kNotSaved = "NOT SAVED: ";
+constexpr std::string_view kNoBackup = "SAVED, BUT NO BACKUP MADE: ";
+constexpr std::string_view kNotFlushed = "SAVED, BUT NOT FLUSHED TO DISK: ";
+
+std::string join(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+SaveOutcome not_saved(const std::string& reason) {
+  return {false, std::string(kNotSaved) + reason};
+}
+
+// The file system keeps no second name for a file (FAT, some network shares): the previous
+// file is then moved aside by a rename instead of a link.
+bool links_unsupported(int error) {
+  return error == -EPERM || error == -ENOTSUP || error == -ENOSYS || error == -EMLINK;
+}
+
+std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
+  std::string block;
+  block.reserve(kWriteBlock + kRecordWidth + 2);
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    append_line(block, list.entry(n).all());
+    if (block.size() >= kWriteBlock) {
+      if (std::string failure = write_fully(files, fd, block); !failure.empty()) return failure;
+      block.clear();
+    }
+  }
+  return write_fully(files, fd, block);
+}
+
+// Gives the new file its permission bits and lines, puts it on disk and closes it.
+std::string fill_fresh(platform::FileSystem& files, int fd, const platform::FileStatus& data,
+                       const NoteList& list) {
+  std::string failure;
+  if (data.exists) {
+    int changed = files.change_mode(fd, data.mode);
+    if (changed < 0) failure = platform::error_text(changed);
+  }
+  if (failure.empty()) failure = write_lines(files, fd, list);
+  if (failure.empty()) {
+    int synced = files.sync(fd);
+    if (synced < 0) failure = platform::error_text(synced);
+  }
+  int closed = files.close(fd);
+  if (failure.empty() && closed < 0) failure = platform::error_text(closed);
+  return failure;
+}
+
+void flush_directory(platform::FileSystem& files, const SavePaths& paths, SaveOutcome& outcome) {
+  int flushed = files.sync_directory(paths.directory);
+  if (flushed < 0 && outcome.message.empty())
+    outcome.message = std::string(kNotFlushed) + platform::error_text(flushed);
+}
+
+SaveOutcome replace_data(platform::FileSystem& files, const SavePaths& paths) {
+  int linked = files.link(paths.data, paths.kept);
+  // Where the file system keeps no second name for a file, the previous file moves to that
+  // name instead: the data file is then missing between two renames, which the next start
+  // finishes or undoes.
+  const bool moved = linked < 0 && links_unsupported(linked);
+  if (moved) linked = files.rename(paths.data, paths.kept);
+  if (linked < 0) {
+    files.remove(paths.fresh);
+    return not_saved(platform::error_text(linked));
+  }
+  int committed = files.rename(paths.fresh, paths.data);
+  if (committed < 0) {
+    // The previous file first: a crash between the two leaves only the new file, which the
+    // next start removes, never a lone previous file that it would take for the backup.
+    if (moved)
+      files.rename(paths.kept, paths.data);
+    else
+      files.remove(paths.kept);
+    files.remove(paths.fresh);
+    return not_saved(platform::error_text(committed));
+  }
+  SaveOutcome outcome{true, {}};
+  int backed_up = files.rename(paths.kept, paths.backup);
+  if (backed_up < 0) {
+    files.remove(paths.kept);
+    outcome.message = std::string(kNoBackup) + platform::error_text(backed_up);
+  }
+  flush_directory(files, paths, outcome);
+  return outcome;
+}
+
+// The first save where there was no data file: there is no previous file to keep.
+SaveOutcome put_in_place(platform::FileSystem& files, const SavePaths& paths) {
+  int committed = files.rename(paths.fresh, paths.data);
+  if (committed < 0) {
+    files.remove(paths.fresh);
+    return not_saved(platform::error_text(committed));
+  }
+  SaveOutcome outcome{true, {}};
+  flush_directory(files, paths, outcome);
+  return outcome;
+}
+
+// Removes the file; one that is missing already is no failure.
+std::string remove_if_there(platform::FileSystem& files, const std::string& path) {
+  int removed = files.remove(path);
+  return removed < 0 && removed != -ENOENT ? platform::error_text(removed) : std::string();
+}
+
+}  // namespace
+
+SavePaths::SavePaths(std::string_view directory_path, std::string_view data_name,
+                     std::string_view backup_name)
+    : directory(directory_path.empty() ? "." : directory_path),
+      data(join(directory_path, data_name)),
+      backup(join(directory_path, backup_name)),
+      fresh(data + std::string(kFreshSuffix)),
+      kept(data + std::string(kKeptSuffix)) {}
+
+SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list) {
+  platform::FileStatus data;
+  if (int looked = files.status(paths.data, data); looked < 0)
+    return not_saved(platform::error_text(looked));
+  // Exclusive: a file of that name is never written over, whoever left it there.
+  int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : 0666);
+  if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
+  if (std::string failure = fill_fresh(files, fd, data, list); !failure.empty()) {
+    files.remove(paths.fresh);
+    return not_saved(failure);
+  }
+  return data.exists ? replace_data(files, paths) : put_in_place(files, paths);
+}
+
+std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  platform::FileStatus data, fresh, kept;
+  for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.fresh, &fresh},
+                              std::pair{&paths.kept, &kept}})
+    if (int looked = files.status(*path, *status); looked < 0) return platform::error_text(looked);
+  if (!fresh.exists && !kept.exists) return {};
+  if (!data.exists && kept.exists) {
+    // Stopped between the renames of a save without a link, where the data file is moved
+    // aside: the new file, complete before the first rename, takes its place; a save that was
+    // undoing itself puts the previous file back. (A new file alone may be a half-written
+    // first save, and goes.)
+    const std::string& complete = fresh.exists ? paths.fresh : paths.kept;
+    if (int put = files.rename(complete, paths.data); put < 0) return platform::error_text(put);
+    (fresh.exists ? fresh : kept).exists = false;
+  }
+  if (kept.exists && fresh.exists) {
+    // Stopped before the new file was put in place: the data file is the previous one.
+    if (std::string failure = remove_if_there(files, paths.kept); !failure.empty()) return failure;
+  } else if (kept.exists) {
+    // Stopped after the new file was put in place: the previous one becomes the backup. (When
+    // the backup was the same file under another name, the rename leaves both names.)
+    if (int backed_up = files.rename(paths.kept, paths.backup); backed_up < 0)
+      return platform::error_text(backed_up);
+    if (std::string failure = remove_if_there(files, paths.kept); !failure.empty()) return failure;
+  }
+  if (fresh.exists)
+    if (std::string failure = remove_if_there(files, paths.fresh); !failure.empty()) return failure;
+  int flushed = files.sync_directory(paths.directory);
+  return flushed < 0 ? platform::error_text(flushed) : std::string();
+}
+
+}  // namespace store

@@ -1,0 +1,43 @@
+// Writing the data file so that no failure and no crash can lose it: the new content goes to a
+// temporary file that is flushed to disk before it replaces the data file in one rename, and
+// the previous data file becomes the backup. An interrupted save is finished or undone at the
+// next start.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.hpp"
+#include "store/note_list.hpp"
+
+namespace store {
+
+// The files a save touches, as paths: the names (without trailing blanks) in the directory.
+struct SavePaths {
+  SavePaths(std::string_view directory, std::string_view data_name, std::string_view backup_name);
+  std::string directory;
+  std::string data;    // AGENDO.FIL
+  std::string backup;  // AGENDO.BAK
+  std::string fresh;   // the new content until it is put in place
+  std::string kept;    // the previous content, linked here until it becomes the backup
+};
+
+struct SaveOutcome {
+  // The data file holds the list.
+  bool saved = false;
+  // Empty when all went well; otherwise what to tell the user: why nothing was saved (the data
+  // file and the backup are as they were), or what went wrong after the list was saved.
+  std::string message;
+};
+
+// Writes the entries of the list, one line each, as the new data file; the previous data file
+// becomes the backup and keeps its permission bits on the new one.
+SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list);
+
+// Finishes or undoes a save that was interrupted, so that the data file holds complete content
+// and no temporary file is left: a new content that had not replaced the data file is removed,
+// unless the save had already moved the data file aside; a previous content that had not
+// become the backup becomes it. Empty, or the reason it could not.
+std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths);
+
+}  // namespace store

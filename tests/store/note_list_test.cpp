@@ -1,0 +1,156 @@
+// The note record and NOTE_LIST: fields at their columns, day names, insertion in date order
+// behind equal dates, the current entry, the error texts, the 65535 places, and loading a whole
+// file in one go in exactly the order of inserting note by note.
+#include "store/note_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace store {
+namespace {
+
+NOTE_REC note(std::string_view date, std::string_view text = "") {
+  NOTE_REC record;
+  forms::assign(record.NOTE_DATE(), date);
+  forms::assign(record.NOTE_TEXT(), text);
+  return record;
+}
+
+// The texts of the entries, in list order.
+std::vector<std::string> texts(const NoteList& list) {
+  std::vector<std::string> all;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n)
+    all.push_back(forms::CLIP(list.entry(n).NOTE_TEXT()));
+  return all;
+}
+
+TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
+  NOTE_REC record;
+  EXPECT_EQ(std::as_const(record).all(), std::string(93, ' '));
+  std::string line = "69393PDEC 25, MARBoda";
+  std::copy(line.begin(), line.end(), record.chars.begin());
+  forms::assign(record.NOTE_COMMENT(), "fin");
+  EXPECT_EQ(std::as_const(record).NOTE_DATE(), "69393");
+  EXPECT_EQ(std::as_const(record).NOTE_KIND(), "P");
+  EXPECT_EQ(std::as_const(record).NOTE_DAY(), "DEC 25, MAR");
+  EXPECT_EQ(std::as_const(record).NOTE_TEXT(), forms::fixed("Boda", 38));
+  EXPECT_EQ(std::as_const(record).all().substr(55), forms::fixed("fin", 38));
+
+  EXPECT_EQ(DAY_NAMES.size(), 21u);
+  const struct {
+    std::int32_t day;
+    std::string_view name;
+  } weekdays[] = {{69393, "MAR"}, {69394, "MIE"}, {69397, "SAB"}, {69398, "DOM"},
+                  {69399, "LUN"}, {4, "JUE"},     {7, "DOM"},     {0, "DOM"}};
+  for (const auto& w : weekdays) {
+    SCOPED_TRACE(w.day);
+    EXPECT_EQ(day_name(w.day), w.name);
+  }
+}
+
+TEST(NoteList, InsertsInDateOrderBehindEqualDatesAndMakesTheNewEntryCurrent) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  const struct {
+    const char* date;
+    const char* text;
+    int position;  // LIST_POSITION after the insertion
+  } steps[] = {
+      {"69400", "b1", 1}, {"69393", "a1", 1}, {"69400", "b2", 3}, {"70000", "c1", 4},
+      {"69393", "a2", 2}, {"", "blank", 1},   {"69400", "b3", 6},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    buffer = note(step.date, step.text);
+    ASSERT_EQ(list.LIST_ADD(), "");
+    EXPECT_EQ(list.LIST_POSITION(), step.position);
+  }
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"blank", "a1", "a2", "b1", "b2", "b3", "c1"}));
+}
+
+TEST(NoteList, GetDeleteAndClearWorkOnTheBufferAndTheCurrentEntry) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  for (const char* text : {"uno", "dos", "tres"}) {
+    buffer = note("69393", text);
+    ASSERT_EQ(list.LIST_ADD(), "");
+  }
+  ASSERT_EQ(list.LIST_GET(2), "");
+  EXPECT_EQ(forms::CLIP(std::as_const(buffer).NOTE_TEXT()), "dos");
+  EXPECT_EQ(list.LIST_POSITION(), 2);
+
+  for (int outside : {0, 4, -1}) {
+    SCOPED_TRACE(outside);
+    buffer = note("1", "kept");
+    EXPECT_EQ(list.LIST_GET(outside), "ENTRY NOT FOUND");
+    EXPECT_EQ(forms::CLIP(std::as_const(buffer).NOTE_TEXT()), "kept");
+    EXPECT_EQ(list.LIST_POSITION(), 0);
+    EXPECT_EQ(list.LIST_DELETE(), "ENTRY NOT AVAILABLE");
+  }
+
+  ASSERT_EQ(list.LIST_GET(1), "");
+  EXPECT_EQ(list.LIST_DELETE(), "");
+  EXPECT_EQ(list.LIST_POSITION(), 0);
+  EXPECT_EQ(list.LIST_DELETE(), "ENTRY NOT AVAILABLE");
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"dos", "tres"}));
+
+  // A correction left unfinished goes back behind the other entries of its date.
+  ASSERT_EQ(list.LIST_GET(1), "");
+  ASSERT_EQ(list.LIST_DELETE(), "");
+  ASSERT_EQ(list.LIST_ADD(), "");
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"tres", "dos"}));
+  EXPECT_EQ(list.LIST_POSITION(), 2);
+
+  list.CLEAR_REC();
+  EXPECT_EQ(buffer, NOTE_REC{});
+  EXPECT_EQ(list.LIST_COUNT(), 2);
+}
+
+TEST(NoteList, HoldsAtMost65535Entries) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  std::deque<NOTE_REC> records(NoteList::kMaxEntries, note("70000", "lleno"));
+  list.add_all(records);
+  ASSERT_EQ(list.LIST_COUNT(), 65535);
+  buffer = note("69393", "de mas");
+  EXPECT_EQ(list.LIST_ADD(), "INSUFFICIENT MEMORY");
+  EXPECT_EQ(list.LIST_COUNT(), 65535);
+  EXPECT_EQ(forms::CLIP(list.entry(1).NOTE_TEXT()), "lleno");
+  ASSERT_EQ(list.LIST_GET(65535), "");
+  ASSERT_EQ(list.LIST_DELETE(), "");
+  buffer = note("69393", "de mas");
+  EXPECT_EQ(list.LIST_ADD(), "");
+  EXPECT_EQ(list.LIST_POSITION(), 1);
+}
+
+TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
+  // Few distinct dates, so that most entries share theirs with others; blank and odd dates too.
+  const std::vector<std::string> dates = {"69393", "69400", "",         "12ab",  "70000",
+                                          "9",     "ABCDE", "\xA4\xA4", "69393 "};
+  std::mt19937 random(20240229);
+  for (int size : {0, 1, 2, 7, 500, 3000}) {
+    SCOPED_TRACE(size);
+    NOTE_REC one_buffer;
+    NoteList one_by_one(one_buffer);
+    std::deque<NOTE_REC> records;
+    for (int i = 0; i < size; ++i) {
+      records.push_back(note(dates[random() % dates.size()], std::to_string(i)));
+      one_buffer = records.back();
+      ASSERT_EQ(one_by_one.LIST_ADD(), "");
+    }
+    NOTE_REC all_buffer;
+    NoteList all_at_once(all_buffer);
+    all_at_once.add_all(records);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(texts(all_at_once), texts(one_by_one));
+    EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
+  }
+}
+
+}  // namespace
+}  // namespace store

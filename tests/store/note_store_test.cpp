@@ -1,0 +1,223 @@
+// LOAD_NOTES and SAVE_NOTES on byte-exact fixture files: the order, the roll-forward, the
+// expiry, the kept and dropped odd lines; the daily check of today's notes and its re-read;
+// the stop box for a note too many, a file that cannot be opened and a read error.
+#include "store/note_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/dates.hpp"
+#include "platform/headless/failing_files.hpp"
+#include "temp_dir.hpp"
+
+namespace store {
+namespace {
+
+using platform::headless::FailingFiles;
+using platform::headless::FileCall;
+using testing::TempDir;
+
+const std::string kFixtures = std::string(AGENDOR9_TEST_DATA) + "/store/";
+
+// Records every stop box and every note the daily check is given.
+struct Calls {
+  std::vector<std::string> stop_boxes;
+  std::vector<std::string> checked;  // NOTE_TEXT of each, cut
+
+  StopBox stop_box() {
+    return [this](std::string_view text) { stop_boxes.emplace_back(text); };
+  }
+  TodayCheck today_check() {
+    return [this](DataFile&, const NOTE_REC& entry) {
+      checked.push_back(forms::CLIP(entry.NOTE_TEXT()));
+    };
+  }
+};
+
+std::string line(std::string_view record) {
+  std::string out;
+  append_line(out, record);
+  return out;
+}
+
+std::vector<std::string> texts(const NoteList& list) {
+  std::vector<std::string> all;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n)
+    all.push_back(forms::CLIP(list.entry(n).NOTE_TEXT()));
+  return all;
+}
+
+TEST(NoteStore, FixtureFilesLoadAndSaveByteForByte) {
+  const struct {
+    const char* name;
+    int year, month, day;
+  } cases[] = {
+      {"out_of_order", 1995, 12, 23},      {"past_one_time", 1995, 12, 23},
+      {"years_back", 1995, 12, 23},        {"leap_day", 1993, 1, 1},
+      {"leap_day_later", 1995, 3, 2},      {"today", 1995, 12, 23},
+      {"invalid_and_blank", 1995, 12, 23}, {"empty_list", 1995, 12, 23},
+      {"missing", 1995, 12, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string fixture = kFixtures + c.name;
+    dir.copy_from(fixture + "/before");
+    Calls calls;
+    NoteStore store(platform::system_files(), dir.path());
+    store.LOAD_NOTES(forms::DATE(c.month, c.day, c.year), calls.today_check(), calls.stop_box());
+    EXPECT_TRUE(calls.stop_boxes.empty());
+    // Leaving without saving: the files are as they were (a missing file is made, empty).
+    std::map<std::string, std::string> before = testing::contents_of(fixture + "/before");
+    before.try_emplace("AGENDO.FIL", "");
+    EXPECT_EQ(dir.contents(), before);
+
+    SaveOutcome outcome = store.SAVE_NOTES();
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(dir.contents(), testing::contents_of(fixture + "/after"));
+  }
+}
+
+TEST(NoteStore, TodaysNotesReachTheCheckOnceEachInFileOrderAndMayBeReadAgain) {
+  TempDir dir;
+  const std::int32_t today = forms::DATE(12, 23, 1995);
+  const std::string today_date = std::to_string(today);
+  const std::vector<std::string> lines = {
+      line(today_date + "P           Cumplea\xA4os de Ana"),
+      line("71300P           Despues"),
+      line(today_date + "S           Cita"),
+      line(std::to_string(forms::DATE(12, 23, 1985)) + "P           Diez a\xA4os"),
+      line(today_date + "P           CUMPLE Luis"),
+  };
+  std::string bytes;
+  std::vector<std::int64_t> starts;
+  for (const std::string& text : lines) {
+    starts.push_back(static_cast<std::int64_t>(bytes.size()) + 1);
+    bytes += text;
+  }
+  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+  Calls calls;
+  std::vector<std::int64_t> positions;
+  NoteStore store(platform::system_files(), dir.path());
+  // The greeting program's road: take the position, let the buffer change, read the line again.
+  TodayCheck greet = [&](DataFile& file, const NOTE_REC& entry) {
+    calls.checked.push_back(forms::CLIP(entry.NOTE_TEXT()));
+    std::int64_t saved = file.current_line_position();
+    positions.push_back(saved);
+    store.file_buffer = NOTE_REC{};
+    ASSERT_TRUE(file.is_open());
+    ASSERT_EQ(file.position(saved), "");
+    ASSERT_EQ(file.read_next(), "");
+  };
+  store.LOAD_NOTES(today, greet, calls.stop_box());
+  EXPECT_EQ(calls.checked,
+            (std::vector<std::string>{"Cumplea\xA4os de Ana", "Cita", "CUMPLE Luis"}));
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{starts[0], starts[2], starts[4]}));
+  // The note moved forward onto today is not announced: the check came before, on its old date.
+  EXPECT_EQ(texts(store.NOTE_LIST),
+            (std::vector<std::string>{"Cumplea\xA4os de Ana", "Cita", "Diez a\xA4os", "CUMPLE Luis",
+                                      "Despues"}));
+  EXPECT_TRUE(calls.stop_boxes.empty());
+  EXPECT_FALSE(store.NOTE_FILE.is_open());
+}
+
+TEST(NoteStore, TheNoteBeyondThe65535thGivesInsufficientMemoryAndLoadingGoesOn) {
+  TempDir dir;
+  const std::int32_t today = forms::DATE(12, 23, 1995);
+  std::string bytes;
+  for (int i = 0; i < NoteList::kMaxEntries + 1; ++i)
+    bytes += line("71300P           Nota " + std::to_string(i));
+  bytes += line(std::to_string(today) + "P           Hoy");
+  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+  Calls calls;
+  NoteStore store(platform::system_files(), dir.path());
+  store.LOAD_NOTES(today, calls.today_check(), calls.stop_box());
+  EXPECT_EQ(calls.stop_boxes,
+            (std::vector<std::string>{"INSUFFICIENT MEMORY", "INSUFFICIENT MEMORY"}));
+  EXPECT_EQ(calls.checked, (std::vector<std::string>{"Hoy"}));
+  EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 65535);
+  EXPECT_EQ(forms::CLIP(store.NOTE_LIST.entry(65535).NOTE_TEXT()), "Nota 65534");
+  EXPECT_EQ(store.save_refusal(), "");
+}
+
+TEST(NoteStore, AFileThatExistsButCannotBeOpenedIsNeverEmptiedNorSaved) {
+  TempDir dir;
+  const std::string notes = line("71300P           Nota");
+  testing::write_bytes(dir.file("AGENDO.FIL"), notes);
+  testing::write_bytes(dir.file("AGENDO.BAK"), "backup\r\n");
+  FailingFiles files;
+  files.fail_from(FileCall::kOpen, 1, EACCES);
+  Calls calls;
+  NoteStore store(files, dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"ACCESS DENIED"}));
+  EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 0);
+
+  files.reset();
+  SaveOutcome outcome = store.SAVE_NOTES();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.message, "NOT SAVED, AGENDO.FIL COULD NOT BE READ: ACCESS DENIED");
+  EXPECT_EQ(files.calls(), 0);
+  EXPECT_EQ(dir.contents(), (std::map<std::string, std::string>{{"AGENDO.BAK", "backup\r\n"},
+                                                                {"AGENDO.FIL", notes}}));
+}
+
+TEST(NoteStore, AReadErrorEndsLoadingWithTheNotesSoFarAndRefusesTheSave) {
+  TempDir dir;
+  // Three read-ahead blocks of notes, so that the reading has to come back to the system.
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i)
+    bytes += line("71300P           Nota " + std::to_string(i) + std::string(60, '.'));
+  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+  FailingFiles files;
+  files.fail(FileCall::kRead, 2, EIO);
+  Calls calls;
+  NoteStore store(files, dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"DISK READ/WRITE ERROR"}));
+  EXPECT_GT(store.NOTE_LIST.LIST_COUNT(), 0);
+  EXPECT_LT(store.NOTE_LIST.LIST_COUNT(), 3000);
+  EXPECT_FALSE(store.NOTE_FILE.is_open());
+  SaveOutcome outcome = store.SAVE_NOTES();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.message, "NOT SAVED, AGENDO.FIL READ IN PART: DISK READ/WRITE ERROR");
+  EXPECT_EQ(dir.contents(), (std::map<std::string, std::string>{{"AGENDO.FIL", bytes}}));
+}
+
+TEST(NoteStore, AFileThatOpensOnlyForReadingLoadsAndSaves) {
+  TempDir dir;
+  const std::string notes = line("71300P           Nota");
+  testing::write_bytes(dir.file("AGENDO.FIL"), notes);
+  FailingFiles files;
+  files.fail(FileCall::kOpen, 1, EACCES);
+  Calls calls;
+  NoteStore store(files, dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  EXPECT_TRUE(calls.stop_boxes.empty());
+  EXPECT_EQ(texts(store.NOTE_LIST), (std::vector<std::string>{"Nota"}));
+  EXPECT_TRUE(store.SAVE_NOTES().saved);
+  EXPECT_EQ(dir.contents(),
+            (std::map<std::string, std::string>{{"AGENDO.BAK", notes}, {"AGENDO.FIL", notes}}));
+}
+
+TEST(NoteStore, AFileThatCannotBeMadeLeavesTheListEmptyWithoutAStopBox) {
+  TempDir dir;
+  FailingFiles files;
+  files.fail_from(FileCall::kOpen, 1, EACCES);
+  Calls calls;
+  NoteStore store(files, dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  EXPECT_TRUE(calls.stop_boxes.empty());
+  EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 0);
+  EXPECT_EQ(store.save_refusal(), "");
+  EXPECT_TRUE(dir.contents().empty());
+}
+
+}  // namespace
+}  // namespace store
