@@ -67,14 +67,15 @@ class DataFile {
   // Writes the first n characters of the buffer as one line at the end of the file (n as for
   // append_line). Opens the file first when it is closed.
   std::string append(std::size_t n = 0);
+  // Closes the file when it is open; the reason when the system reports the close failed.
   std::string close();
-  // Refused with "FILE ALREADY OPEN" while the file is open.
+  // Deletes the file; refused with "FILE ALREADY OPEN" while it is open, as rename is.
   std::string remove();
-  // Gives the file the new name; a file that has the new name already is replaced.
+  // Gives the file the new name in the same directory; a file that has the new name already is
+  // replaced in the same step.
   std::string rename(std::string_view new_name);
 
   bool is_open() const { return fd_ >= 0; }
-  bool read_only() const { return read_only_; }
   // The path of the file that the name stands for now.
   std::string path() const;
 
