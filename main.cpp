@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/run.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 
 namespace {
@@ -42,5 +43,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::terminal::TerminalMachine machine;
-  return 0;
+  forms::FormOptions options;
+  options.help_directory = AGENDOR9_DATA_DIR;
+  return app::run(machine.machine(), options);
 }
