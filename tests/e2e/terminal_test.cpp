@@ -1,8 +1,10 @@
 // The program takes the terminal (alternate screen, keyboard modes, no autowrap, no cursor) and
 // gives it back exactly, whichever way it ends.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/pty_terminal.hpp"
@@ -23,9 +25,14 @@ bool in_order(const std::string& text, std::initializer_list<std::string_view> p
 }
 
 TEST(Terminal, TakenAndGivenBack) {
+  char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
   for (bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty keyboard protocol" : "xterm");
-    PtyTerminal terminal({.command = {AGENDOR9_BINARY}, .kitty_keyboard = kitty});
+    PtyTerminal terminal(
+        {.command = {AGENDOR9_BINARY}, .directory = pattern, .kitty_keyboard = kitty});
+    ASSERT_TRUE(terminal.wait_for("ANIVERSARIOS", 10000)) << terminal.screen_text();
+    terminal.type(kitty ? "\x1b[120;3u" : "\x1bx");  // Alt-X: leave without saving
     int status = terminal.wait_exit(10000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -39,6 +46,7 @@ TEST(Terminal, TakenAndGivenBack) {
     EXPECT_FALSE(terminal.screen().alternate_screen());
     EXPECT_TRUE(terminal.screen().cursor_visible());
   }
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
