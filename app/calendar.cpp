@@ -159,11 +159,7 @@ class Calendar {
     forms_.ASSIGN(CAL_SCREEN, kFreeMemory, free_memory());
   }
 
-  // The machine's free memory, cut to the six digits of the field.
-  std::int32_t free_memory() {
-    return static_cast<std::int32_t>(
-        std::min(forms_.machine().memory.free_bytes(), kMaxFreeMemory));
-  }
+  std::int32_t free_memory() { return forms::FREE_BYTES(forms_.machine().memory); }
 
   // The bar moves over the days until a key completes its field; that key is returned. A month
   // with no day has no cell for the bar: no bar is shown, and the keys that would complete the

@@ -270,9 +270,6 @@ inline constexpr std::array<std::string_view, 12> MONTH_NAMES = {
     "ENERO", "FEBRERO", "MARZO",     "ABRIL",   "MAYO",      "JUNIO",
     "JULIO", "AGOSTO",  "SETIEMBRE", "OCTUBRE", "NOVIEMBRE", "DICIEMBRE"};
 
-// The largest figure the six digits of FREE_MEMORY hold.
-inline constexpr std::uint64_t kMaxFreeMemory = 999'999;
-
 // Shows today's month with the bar on today, pages by month (PgUp, PgDn) and year (Ctrl-PgUp,
 // Ctrl-PgDn), Ctrl-Home goes back to today's month; Enter or Esc close every calendar window and
 // return. The alert list then holds Ctrl-Home, Esc, Enter and Ctrl-Enter.

@@ -164,7 +164,7 @@ int INRANGE(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 std::int32_t FREE_BYTES(platform::Memory& memory) {
   constexpr std::uint64_t kLargestFigure = 999999;
-  return static_cast<std::int32_t>(std::min(memory.free_bytes(), kLargestFigure));
+  return static_cast<std::int32_t>(std::min(memory.heap_free_bytes(), kLargestFigure));
 }
 
 }  // namespace forms

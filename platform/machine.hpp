@@ -108,8 +108,12 @@ class SystemDate {
 class Memory {
  public:
   virtual ~Memory() = default;
-  // Bytes of memory still free for the program (never-used memory plus freed blocks).
+  // Bytes of memory the program can still obtain, however far its heap may grow: the measure
+  // by which a window or a note is refused for lack of memory.
   virtual std::uint64_t free_bytes() = 0;
+  // Bytes free inside the program's heap as it stands: freed blocks plus the part it holds but
+  // has never used. The figure that the calendar shows; it changes as the program works.
+  virtual std::uint64_t heap_free_bytes() = 0;
 };
 
 class CommandInterpreter {

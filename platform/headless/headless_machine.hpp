@@ -105,6 +105,7 @@ class FixedDate final : public SystemDate {
 class FixedMemory final : public Memory {
  public:
   std::uint64_t free_bytes() override { return bytes_; }
+  std::uint64_t heap_free_bytes() override { return bytes_; }
   void set(std::uint64_t bytes) { bytes_ = bytes; }
 
  private:

@@ -58,4 +58,8 @@ std::uint64_t HeapMemory::free_bytes() {
   return heap.fordblks + room;
 }
 
+std::uint64_t HeapMemory::heap_free_bytes() {
+  return mallinfo2().fordblks;
+}
+
 }  // namespace platform::terminal

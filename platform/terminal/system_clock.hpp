@@ -28,6 +28,7 @@ class LocalDate final : public SystemDate {
 class HeapMemory final : public Memory {
  public:
   std::uint64_t free_bytes() override;
+  std::uint64_t heap_free_bytes() override;
 };
 
 }  // namespace platform::terminal

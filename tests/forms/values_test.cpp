@@ -241,6 +241,7 @@ class FixedFreeMemory final : public platform::Memory {
  public:
   explicit FixedFreeMemory(std::uint64_t bytes) : bytes_(bytes) {}
   std::uint64_t free_bytes() override { return bytes_; }
+  std::uint64_t heap_free_bytes() override { return bytes_; }
 
  private:
   std::uint64_t bytes_;
