@@ -57,6 +57,7 @@ constexpr Element screen_string(std::uint8_t row, std::uint8_t column, std::uint
 }
 
 // Frame in code page 437: ╔ ═ ╦ ╗ ║ ╠ ╩ ╣ ─ ╚ ╝, run-length coded (0xFF, character, count).
+// clang-format off
 inline constexpr Element kListElements[] = {
     // Plain blue margins; the box's sides are drawn over columns 9 and 72.
     {.kind = Kind::AREA, .row = 1, .column = 8, .colour = 0x11, .rows = 23, .columns = 2},
@@ -74,12 +75,7 @@ inline constexpr Element kListElements[] = {
     text(2, 35, 0x1B, "             "),
     text(2, 35, 0x1B, "ANIVERSARIOS"),
     text(2, 54, 0x17, "Hoy es"),
-    {.kind = Kind::PICTURE_FIELD,
-     .row = 2,
-     .column = 61,
-     .colour = 0x17,
-     .picture = forms::kDatePicture10,
-     .name = "TODAY_FIELD"},
+    {.kind = Kind::PICTURE_FIELD, .row = 2, .column = 61, .colour = 0x17, .picture = forms::kDatePicture10, .name = "TODAY_FIELD"},
     // The top line is one black-on-grey bar: the two fields and the three blanks between them.
     screen_string(5, 14, 0x70, 11, "TOP_DAY"),
     text(5, 25, 0x70, "   "),
@@ -108,6 +104,7 @@ inline constexpr Element kListElements[] = {
     text(22, 57, 0x17, "\xA1"),
     text(22, 58, 0x17, "nea superior"),
 };
+// clang-format on
 
 static_assert(kListElements[kUpperSides].kind == Kind::REPEAT_GROUP);
 static_assert(kListElements[kLowerSides].kind == Kind::REPEAT_GROUP);
