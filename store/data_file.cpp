@@ -50,7 +50,7 @@ void expand_into_record(const char* line, std::size_t length, forms::TextVar rec
 }  // namespace
 
 void append_line(std::string& out, std::string_view record, std::size_t n) {
-  if (n == 0 || n > kRecordWidth) n = trimmed(record.substr(0, kRecordWidth)).size();
+  if (n == 0 || n >= kRecordWidth) n = trimmed(record.substr(0, kRecordWidth)).size();
   std::string_view line = record.substr(0, n);
   assert(line.find_first_of("\x09\x0A\x0D\x1A") == std::string_view::npos &&
          "a record never holds TAB, LF, CR or Ctrl-Z");

@@ -25,10 +25,10 @@ inline constexpr std::string_view kOpenedReadOnly = "FILE OPENED READ-ONLY";
 inline constexpr std::string_view kEndOfFile = "END OF FILE";
 inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
 
-// Appends the line that stands for the first n characters of the record: n of 0 or above the
-// record's width means the record up to its last non-blank character. The line is those bytes
-// unchanged and CR LF. A record never holds TAB, LF, CR or Ctrl-Z (asserted): read back, they
-// would change the line.
+// Appends the line that stands for the first n characters of the record: n of 0, or of the
+// record's width or more, means the record up to its last non-blank character. The line is
+// those bytes unchanged and CR LF. A record never holds TAB, LF, CR or Ctrl-Z (asserted): read
+// back, they would change the line.
 void append_line(std::string& out, std::string_view record, std::size_t n = 0);
 
 // Writes all the bytes, however many calls that takes; empty, or the reason it could not (a

@@ -182,6 +182,7 @@ TEST(DataFile, AppendWritesTheRecordWithoutTrailingBlanksAndCrLf) {
       {"whole record cut after its last non-blank", "69393PDEC 25, MARBoda", 0,
        "69393PDEC 25, MARBoda\r\n"},
       {"n above the width is the whole record", "AB  C", 200, "AB  C\r\n"},
+      {"n of the width is cut after its last non-blank too", "AB  C", 93, "AB  C\r\n"},
       {"a smaller n is used unchanged", "AB", 5, "AB   \r\n"},
       {"all blank gives an empty line", "", 0, "\r\n"},
       {"full record", std::string(93, 'z'), 93, std::string(93, 'z') + "\r\n"},
