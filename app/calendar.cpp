@@ -108,11 +108,19 @@ class Calendar {
   }
 
  private:
-  // Today's month and year become the month shown; returns today's day number.
+  // Today's month and year become the month shown; returns today's day number. A system date
+  // outside the range of dates has no day number (0): its own month is shown, with no day, and
+  // pages like any other.
   std::int32_t show_todays_month() {
     const std::int32_t today = forms::TODAY(forms_.machine().date);
-    SHOWN_MONTH = forms::MONTH(today);
-    SHOWN_YEAR = forms::YEAR(today);
+    if (today != 0) {
+      SHOWN_MONTH = forms::MONTH(today);
+      SHOWN_YEAR = forms::YEAR(today);
+    } else {
+      const platform::CivilDate date = forms_.machine().date.today();
+      SHOWN_MONTH = std::clamp(date.month, 1, 12);
+      SHOWN_YEAR = date.year;
+    }
     return today;
   }
 

@@ -251,6 +251,43 @@ TEST_F(CalendarTest, CtrlHomeGoesBackToTodaysMonthAndYear) {
   expect_month(m.keys.last(), 6, 31);
 }
 
+TEST_F(CalendarTest, SystemDateOutsideTheRangeShowsItsMonthWithoutDays) {
+  struct Case {
+    const char* what;
+    int year, month, day;  // today
+    std::vector<forms::KeyCode> keys;
+    const char* title;
+    int first_weekday;
+    int days;
+  };
+  const Case cases[] = {
+      {"after 2099", 2100, 6, 15, {}, "  JUNIO 2100  ", 0, 0},
+      {"back into the range", 2100, 6, 15, {key::kCtrlPgUp}, "  JUNIO 2099  ", 1, 30},
+      {"before 1801", 1800, 12, 31, {}, "DICIEMBRE 1800", 0, 0},
+      {"Ctrl-Home from inside the range",
+       1800,
+       12,
+       31,
+       {key::kPgDn, key::kCtrlHome},
+       "DICIEMBRE 1800",
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppMachine machine;
+    machine.date.set(c.year, c.month, c.day);
+    forms::FormService service(machine.machine(), forms::built_in_settings());
+    for (forms::KeyCode code : c.keys)
+      machine.keys.press(code);
+    machine.keys.checkpoint();
+    machine.keys.press(key::kEsc);
+    app::CALENDAR(service);
+    EXPECT_EQ(title(machine.keys.last()), c.title);
+    expect_month(machine.keys.last(), c.first_weekday, c.days);
+  }
+}
+
 TEST_F(CalendarTest, RectangleGrowsOnePeriodPerStep) {
   run_calendar_then_close();
   // The cyan block of each opening step.
