@@ -1,6 +1,6 @@
 // The list screen in the whole program: moving by one line, deleting the top line, new notes
-// and corrections through the form, the calendar and back, the keys that only beep, and the
-// messages of a failed insertion or save.
+// and corrections through the form, the calendar and back, the keys that only beep, the help of
+// each screen, and the messages of a failed insertion or save.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -220,6 +220,42 @@ TEST_F(ListTest, EscBeepsAndTheCalendarLeavesTheScreenAsItWas) {
     EXPECT_EQ(at(i).attributes(), at(0).attributes()) << "checkpoint " << i;
   }
   EXPECT_NE(at(2).text(), at(0).text()) << "the calendar was not shown";
+}
+
+TEST_F(ListTest, F1ShowsTheHelpTopicOfTheScreenInForce) {
+  write_file("AGENDOR.HLP",
+             "AGENDOR9 HELP FILE\r\n@AGEN_HLP Ayuda de la lista\r\nLista\r\n"
+             "@NOTE_HLP Ayuda de la nota\r\nNota\r\n");
+  struct Case {
+    const char* what;
+    std::vector<forms::KeyCode> to_screen;
+    std::vector<forms::KeyCode> to_list;  // after the help has been left with Esc
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the list", {}, {}, "Ayuda de la lista"},
+      {"the note form",
+       {key::kIns},
+       {'1', '2', '2', '5', key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kCtrlEsc},
+       "Ayuda de la nota"},
+      {"the calendar names no topic", {key::kF10}, {key::kEsc}, "No help for this topic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppMachine machine;
+    machine.date.set(1990, 12, 25);
+    for (forms::KeyCode code : c.to_screen)
+      machine.keys.press(code);
+    machine.keys.press(key::kF1);
+    machine.keys.checkpoint();
+    machine.keys.press(key::kEsc);
+    for (forms::KeyCode code : c.to_list)
+      machine.keys.press(code);
+    machine.keys.press(key::kShiftEsc);
+    EXPECT_EQ(run_program(machine), 0);
+    EXPECT_NE(machine.keys.last().text().find(c.shown), std::string::npos)
+        << app_test::describe(machine.keys.last());
+  }
 }
 
 TEST_F(ListTest, FullListShowsWhyANewNoteCannotGoIn) {
