@@ -222,6 +222,13 @@ TEST(NoteFormTest, KeysOfTheFormBeforeAndAfterTheCalendar) {
        {key::kShiftEsc, key::kF10, 'B', 'o', 'd', 'a', key::kShiftEsc, key::kF10, key::kCtrlEnter},
        "Boda",
        0},
+      // Ctrl-Esc abandons only on the prompt; in the four fields it is no key of theirs.
+      {"Ctrl-Esc beeps in every field",
+       Alerts::kStart,
+       {key::kCtrlEsc, key::kEnter, key::kCtrlEsc, key::kEnter, 'B', 'o', 'd', 'a', key::kCtrlEsc,
+        key::kEnter, key::kCtrlEsc, key::kEnter, key::kCtrlEnter},
+       "Boda",
+       4},
       {"Ctrl-Home blanks the note",
        Alerts::kStart,
        {key::kEnter, key::kEnter, 'B', 'o', 'd', 'a', key::kCtrlHome, 'X', key::kEnter, key::kEnter,
