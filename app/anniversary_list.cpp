@@ -84,8 +84,8 @@ void AnniversaryList::CORRECT_ENTRY() {
   notes.LIST_DELETE();
   GET_NOTE(forms_, store_.list_buffer);
   if (!add_entry()) {
-    // The note is not lost with the correction: it goes back in as it was, into the place its
-    // own deletion freed.
+    // The note is not lost with the correction: it goes back in as it was, behind the other
+    // notes of its date. Its deletion has just made room for it, so this insert holds.
     store_.list_buffer = as_it_was;
     add_entry();
   }
