@@ -4,6 +4,14 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/scripts/deps.sh"
 install_missing_packages "${BUILD_PACKAGES[@]}"
-cmake -S "$here" --preset release -DAGENDOR9_TESTS=OFF -DAGENDOR9_BENCH=OFF >/dev/null
-cmake --build "$here/build/release" --target agendor9 >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$here" --preset release -DAGENDOR9_TESTS=OFF -DAGENDOR9_BENCH=OFF &&
+       cmake --build "$here/build/release" --target agendor9; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "agendor9: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 exec "$here/build/release/agendor9" "$@"
