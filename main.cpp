@@ -7,6 +7,11 @@
 
 #include "app/run.hpp"
 #include "platform/terminal/terminal_machine.hpp"
+#ifdef AGENDOR9_SAVE_PAUSES
+#include <cstdlib>
+
+#include "platform/save_pauses/pausing_files.hpp"
+#endif
 
 namespace {
 
@@ -45,5 +50,17 @@ int main(int argc, char** argv) {
   platform::terminal::TerminalMachine machine;
   forms::FormOptions options;
   options.help_directory = AGENDOR9_DATA_DIR;
+#ifdef AGENDOR9_SAVE_PAUSES
+  // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
+  // for the test (see platform/save_pauses/).
+  if (const char* marker = std::getenv("AGENDOR9_SAVE_PAUSE_MARKER")) {
+    platform::Machine& real = machine.machine();
+    platform::save_pauses::PausingFiles files(real.files, marker);
+    platform::Machine paused{real.display,     real.keyboard, real.timer,    real.speaker,
+                             real.date,        real.memory,   real.commands, files,
+                             real.environment, real.process};
+    return app::run(paused, options);
+  }
+#endif
   return app::run(machine.machine(), options);
 }

@@ -1,0 +1,117 @@
+// The shared parts of the whole-program tests: directories, files, notes files, the launch.
+#include "tests/e2e/program_run.hpp"
+
+#include <grp.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+TestDirectory::TestDirectory() {
+  char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
+  if (mkdtemp(pattern)) path_ = pattern;
+  chmod(path_.c_str(), 0777);
+}
+
+TestDirectory::~TestDirectory() {
+  std::error_code ignored;
+  // A test may have left the directory unwritable.
+  chmod(path_.c_str(), 0777);
+  fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TestDirectory::names() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+
+// Day 98255 is 1 January 2070; the notes fall on the days after it, 300 to a day, so that many
+// share a date (and keep their order) and 65535 of them end before the last five-digit day.
+constexpr int kFirstDay = 98255;
+constexpr int kNotesPerDay = 300;
+constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr const char* kDayNames[] = {"DOM", "LUN", "MAR", "MIE", "JUE", "VIE", "SAB"};
+
+std::string note_line(int k) {
+  using namespace std::chrono;
+  const int day = kFirstDay + k / kNotesPerDay;
+  // Day 4 is 1 January 1801.
+  const year_month_day date{sys_days{year{1801} / January / 1} + days{day - 4}};
+  char line[128];
+  std::snprintf(line, sizeof line, "%05dP%s %2u, %sNOTA %d\r\n", day,
+                kMonths[static_cast<unsigned>(date.month()) - 1], static_cast<unsigned>(date.day()),
+                kDayNames[day % 7], k);
+  return line;
+}
+
+}  // namespace
+
+std::string notes_file(int n) {
+  std::string bytes;
+  for (int k = 0; k < n; ++k)
+    bytes += note_line(k);
+  return bytes;
+}
+
+std::string shuffled_notes_file(int n) {
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k)
+    order[static_cast<std::size_t>(k)] = k;
+  std::shuffle(order.begin(), order.end(), std::mt19937(9));
+  std::string bytes;
+  for (int k : order)
+    bytes += note_line(k);
+  return bytes;
+}
+
+Launch program_in(const TestDirectory& directory, std::vector<std::string> prefix,
+                  const char* binary) {
+  prefix.push_back(binary ? binary : AGENDOR9_BINARY);
+  return {.command = prefix, .directory = directory.path()};
+}
+
+bool shows(PtyTerminal& terminal, std::string_view text, int timeout_ms) {
+  return terminal.wait_for(text, timeout_ms);
+}
+
+bool nobody_ids(uid_t& uid, gid_t& gid) {
+  const passwd* user = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  if (!user || !nogroup) return false;
+  uid = user->pw_uid;
+  gid = nogroup->gr_gid;
+  return true;
+}
+
+std::vector<std::string> as_nobody() {
+  return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+}
+
+}  // namespace e2e
