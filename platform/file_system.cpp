@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
 int FileSystem::change_mode(int, unsigned) {
   return -ENOSYS;
+}
+
+std::string FileSystem::link_target(const std::string&) {
+  return {};
 }
 
 namespace {
@@ -74,6 +79,15 @@ class SystemFiles final : public FileSystem {
     out.mode = static_cast<unsigned>(st.st_mode & 07777);
     out.size = static_cast<std::uint64_t>(st.st_size);
     return 0;
+  }
+  std::string link_target(const std::string& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) < 0 || !S_ISLNK(st.st_mode)) return {};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string target(real);
+    std::free(real);
+    return target;
   }
 };
 

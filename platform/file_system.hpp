@@ -40,6 +40,10 @@ class FileSystem {
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
+  // Where the path leads when it is a symbolic link: the absolute path of the file at the end
+  // of every link on the way. Empty when the path is no link, or a link that leads nowhere;
+  // file services without links keep this answer.
+  virtual std::string link_target(const std::string& path);
 };
 
 // The file services of the operating system.

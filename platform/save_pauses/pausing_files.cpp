@@ -84,4 +84,8 @@ int PausingFiles::status(const std::string& path, FileStatus& status) {
   return files_.status(path, status);
 }
 
+std::string PausingFiles::link_target(const std::string& path) {
+  return files_.link_target(path);
+}
+
 }  // namespace platform::save_pauses

@@ -30,6 +30,7 @@ class PausingFiles final : public FileSystem {
   int link(const std::string& existing, const std::string& new_path) override;
   int sync_directory(const std::string& path) override;
   int status(const std::string& path, FileStatus& status) override;
+  std::string link_target(const std::string& path) override;
 
  private:
   void pause(std::string_view call, std::string_view path);

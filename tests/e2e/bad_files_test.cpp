@@ -1,0 +1,200 @@
+// Damaged, huge and odd data files through the real program: it never crashes, says what it
+// cannot do, and loses nothing: leaving without saving keeps the file byte for byte, and a save
+// keeps the file it replaced as AGENDO.BAK byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_run.hpp"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLargeMs = 60000;
+
+void expect_exit_zero(PtyTerminal& terminal, int timeout_ms = kStartMs) {
+  int status = terminal.wait_exit(timeout_ms);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << terminal.screen_text();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Starts on the file, waits for the list, leaves with Shift-Esc: the file is as it was. Then
+// starts again and saves: the old file is the backup, and the new one loads.
+void expect_kept_then_saved(const std::string& name, const std::string& bytes,
+                            const std::string& shown, int timeout_ms = kStartMs) {
+  SCOPED_TRACE(name);
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), bytes);
+  {
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, shown, timeout_ms)) << terminal.screen_text();
+    terminal.type(keys::kShiftEsc);
+    expect_exit_zero(terminal, timeout_ms);
+    EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == bytes);
+  }
+  std::string saved;
+  {
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, shown, timeout_ms)) << terminal.screen_text();
+    terminal.type(keys::kCtrlEnter);
+    expect_exit_zero(terminal, timeout_ms);
+    EXPECT_TRUE(read_bytes(directory.file("AGENDO.BAK")) == bytes);
+    saved = read_bytes(directory.file("AGENDO.FIL"));
+  }
+  // What was saved loads again and saves unchanged.
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, shown, timeout_ms)) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+  expect_exit_zero(terminal, timeout_ms);
+  EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == saved);
+}
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+TEST(BadFiles, DamagedBytes) {
+  // A Ctrl-Z ends the file wherever it stands: the random bytes have none, so all are read.
+  std::string random = random_bytes(200000, 7);
+  std::erase(random, '\x1A');
+  expect_kept_then_saved("random bytes", random, "ANIVERSARIOS");
+  expect_kept_then_saved("NUL bytes", notes_file(2) + std::string(5000, '\0') + notes_file(2),
+                         "NOTA 1");
+  expect_kept_then_saved(
+      "0xFF runs", std::string(3000, '\xFF') + "\r\n" + notes_file(2) + std::string(100000, '\xFF'),
+      "NOTA 1");
+}
+
+TEST(BadFiles, HugeFiles) {
+  // 50 MB in 60 000 notes of 833 bytes: each line is cut to the record's 93 characters.
+  std::string big;
+  big.reserve(50'000'000);
+  const std::string filler(800, 'x');
+  for (int k = 0; k < 60000; ++k) {
+    std::string line = notes_file(1);
+    line.insert(line.size() - 2, std::string(93 - (line.size() - 2), ' ') + filler);
+    big += line;
+  }
+  ASSERT_GE(big.size(), 50'000'000u);
+  expect_kept_then_saved("a 50 MB file", big, "NOTA 0", kLargeMs);
+  // One line of 10 MB: one note.
+  std::string line = notes_file(1);
+  line.insert(line.size() - 2, std::string(10'000'000, 'y'));
+  expect_kept_then_saved("a single 10 MB line", line, "NOTA 0", kLargeMs);
+}
+
+TEST(BadFiles, MoreNotesThanTheListHolds) {
+  // 70 000 notes: every one past the 65 535th shows the stop box.
+  const std::string data = notes_file(70000);
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  {
+    // Enter goes on to the next note, which shows the box again; Esc ends the program at
+    // once, nothing written.
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, "'INSUFFICIENT MEMORY'", kLargeMs)) << terminal.screen_text();
+    terminal.type("\r\r\r");
+    terminal.pump(300);
+    ASSERT_TRUE(shows(terminal, "'INSUFFICIENT MEMORY'")) << terminal.screen_text();
+    terminal.type(keys::kEsc);
+    expect_exit_zero(terminal);
+    EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+    EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == data);
+  }
+  {
+    // Enter at every one of the 4 465 boxes: the list holds the first 65 535 notes, and a save
+    // writes them, the whole file kept as the backup.
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, "INSUFFICIENT MEMORY", kLargeMs)) << terminal.screen_text();
+    terminal.type(std::string(70000 - 65535, '\r'));
+    ASSERT_TRUE(terminal.wait_gone("INSUFFICIENT MEMORY", kLargeMs)) << terminal.screen_text();
+    ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+    terminal.type(keys::kCtrlEnter);
+    expect_exit_zero(terminal, kLargeMs);
+    EXPECT_TRUE(read_bytes(directory.file("AGENDO.BAK")) == data);
+    EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == notes_file(65535));
+  }
+}
+
+TEST(BadFiles, DataFileIsADirectory) {
+  TestDirectory directory;
+  fs::create_directory(directory.file("AGENDO.FIL"));
+  write_bytes(directory.file("AGENDO.FIL") + "/inside", "kept");
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, "FILE IS A DIRECTORY")) << terminal.screen_text();
+  // Enter goes on with an empty list; a save is refused with the reason, the list stays.
+  terminal.type(keys::kEnter);
+  ASSERT_TRUE(terminal.wait_gone("FILE IS A DIRECTORY", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+  ASSERT_TRUE(shows(terminal, "NOT SAVED")) << terminal.screen_text();
+  terminal.type(keys::kEnter);
+  terminal.type(keys::kShiftEsc);
+  expect_exit_zero(terminal);
+  EXPECT_TRUE(fs::is_directory(directory.file("AGENDO.FIL")));
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL") + "/inside"), "kept");
+  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+}
+
+TEST(BadFiles, DataFileIsASymbolicLink) {
+  // The notes live elsewhere; AGENDO.FIL is a link to them. A save writes them where they
+  // are, keeps the previous content beside them as AGENDO.BAK, and leaves the link as it is.
+  TestDirectory directory;
+  TestDirectory elsewhere;
+  const std::string data = notes_file(5);
+  write_bytes(elsewhere.file("notas.txt"), data);
+  fs::create_symlink(elsewhere.file("notas.txt"), directory.file("AGENDO.FIL"));
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  terminal.type(keys::kDel);
+  ASSERT_TRUE(terminal.wait_gone("NOTA 0 ", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+  expect_exit_zero(terminal);
+  EXPECT_TRUE(fs::is_symlink(directory.file("AGENDO.FIL")));
+  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+  EXPECT_EQ(elsewhere.names(), (std::vector<std::string>{"AGENDO.BAK", "notas.txt"}));
+  EXPECT_EQ(read_bytes(elsewhere.file("AGENDO.BAK")), data);
+  EXPECT_EQ(read_bytes(elsewhere.file("notas.txt")), data.substr(data.find('\n') + 1));
+}
+
+TEST(BadFiles, DataFileInAReadOnlyDirectory) {
+  // The notes can be read but nothing can be written there: the list shows them, a save says
+  // why it cannot be made, and the file stays as it was.
+  std::vector<std::string> prefix;
+  if (geteuid() == 0) {
+    if (run_without_terminal({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                              "--clear-groups", AGENDOR9_BINARY, "--version"})
+            .status != 0)
+      GTEST_SKIP() << "the user nobody cannot run the built program";
+    prefix = as_nobody();
+  }
+  TestDirectory directory;
+  const std::string data = notes_file(5);
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  ASSERT_EQ(chmod(directory.file("AGENDO.FIL").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0);
+  PtyTerminal terminal(program_in(directory, prefix));
+  ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+  ASSERT_TRUE(shows(terminal, "NOT SAVED: ACCESS DENIED")) << terminal.screen_text();
+  terminal.type(keys::kEnter);
+  ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
+  terminal.type(keys::kShiftEsc);
+  expect_exit_zero(terminal);
+  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+}
+
+}  // namespace
+}  // namespace e2e
