@@ -3,6 +3,7 @@
 # start-up to the first complete list screen (0, 1 000 and 65 535 notes, sorted and shuffled)
 # beside the floor of reading and sorting the same file, bytes and CPU per key, peak memory and
 # the save of 65 535 notes. Usage: perf_report.py PROGRAM (bench/perf_report.sh builds it).
+import datetime
 import fcntl
 import os
 import pty
@@ -20,17 +21,33 @@ import time
 PROGRAM = os.path.abspath(sys.argv[1])
 REPEATS = 5
 FIRST_DAY = 98255  # 1 January 2070: nothing moves or expires before then
+DISTINCT_DAYS = 1500  # the first notes fall on days of their own, the rest 300 to a day
 NOTES_PER_DAY = 300
+MONTHS = ["JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
 DAY_NAMES = ["DOM", "LUN", "MAR", "MIE", "JUE", "VIE", "SAB"]
+TEXTS = ["Boda de Ana y Luis", "Dentista", "Cumple de la abuela Rosa", "Pagar el seguro",
+         "Aniversario", "Cena con los vecinos del quinto", "ITV del coche"]
 
 DOWN, UP, INS, F10 = b"\x1b[B", b"\x1b[A", b"\x1b[2~", b"\x1b[21~"
 ESC, CTRL_ESC, SHIFT_ESC, CTRL_ENTER = b"\x1b[27u", b"\x1b[27;5;27~", b"\x1b[27;2;27~", b"\n"
 
 
+def day_of(k):
+    if k < DISTINCT_DAYS:
+        return FIRST_DAY + k
+    return FIRST_DAY + DISTINCT_DAYS + (k - DISTINCT_DAYS) // NOTES_PER_DAY
+
+
+def note_text(k):
+    return b"%s %d" % (TEXTS[k % len(TEXTS)].encode(), k)
+
+
 def note_line(k):
-    day = FIRST_DAY + k // NOTES_PER_DAY
-    return b"%05dPJAN %2d, %sNOTA %d\r\n" % (day, 1 + (k // NOTES_PER_DAY) % 28,
-                                              DAY_NAMES[day % 7].encode(), k)
+    """Note k as the program writes it: dated in 2070, texts of different lengths."""
+    day = day_of(k)
+    date = datetime.date(1801, 1, 1) + datetime.timedelta(days=day - 4)
+    return b"%05dP%s %2d, %s%s\r\n" % (day, MONTHS[date.month - 1].encode(), date.day,
+                                       DAY_NAMES[day % 7].encode(), note_text(k))
 
 
 def notes(n, shuffled):
@@ -44,8 +61,8 @@ def top_line_text(order):
     """The text of the twelfth line of the list (or of the last note) when it first shows."""
     if not order:
         return b"nea superior"  # the key help, the last thing on the screen
-    listed = sorted(range(len(order)), key=lambda i: (order[i] // NOTES_PER_DAY, i))
-    return b"NOTA %d " % order[listed[min(11, len(order) - 1)]]
+    listed = sorted(range(len(order)), key=lambda i: (day_of(order[i]), i))
+    return note_text(order[listed[min(11, len(order) - 1)]]) + b" "
 
 
 class Program:
