@@ -3,7 +3,9 @@
 // Ctrl-Break included) all taken from the input, until the keys run out or the program ends.
 // It must end within a bound of virtual time; a run that ends without a save leaves AGENDO.FIL
 // byte for byte as it was; a run that ends by a save leaves the old file as AGENDO.BAK and a new
-// AGENDO.FIL that loads back to the list that was on the screen and saves again unchanged.
+// AGENDO.FIL that loads back to the list that was on the screen and saves again unchanged. The
+// input may also kill the program at its n-th file call: the next start must then find the old
+// file, or the new one complete with the old one as AGENDO.BAK.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "forms/dates.hpp"
 #include "forms/keys.hpp"
 #include "platform/file_system.hpp"
+#include "platform/headless/failing_files.hpp"
 #include "platform/headless/headless_machine.hpp"
 #include "store/note_store.hpp"
 
@@ -37,8 +40,8 @@ using platform::headless::HeadlessDisplay;
 // Today is drawn from 1 January 1801 to a year before the last day that five digits hold
 // (11 October 2074), so that every anniversary moved forward still fits NOTE_DATE.
 constexpr std::int32_t kLastToday = 99999 - 366;
-// Today's date and the length of the data file come before the file and the keys.
-constexpr std::size_t kHeader = 5;
+// Today's date, the length of the data file and the kill come before the file and the keys.
+constexpr std::size_t kHeader = 6;
 // Virtual time the program may spend per key and per line of the file: the alert tune of a
 // note of today lasts about 3.3 seconds (60 periods); no key waits longer than a few periods.
 constexpr std::uint32_t kPeriodsPerStep = 200;
@@ -267,10 +270,31 @@ void check_saved(const fs::path& run, std::string_view before, std::int32_t toda
   check(read_file(again / "AGENDO.FIL") == saved, "the reloaded list saves differently");
 }
 
+// The next start after a kill (which finishes or undoes a save cut short) finds the file as it
+// was, or the saved list complete with the file before it as AGENDO.BAK; no other file stays.
+void check_after_kill(const fs::path& run, std::string_view before, std::int32_t today,
+                      const std::optional<HeadlessDisplay>& screen) {
+  {
+    store::NoteStore next_start(platform::system_files(), run.string());
+    load(next_start, today);
+  }
+  if (read_file(run / "AGENDO.FIL") == before) {
+    // Not saved, or saved unchanged: a backup, if any, holds the same bytes.
+    std::vector<std::string> names = entries_of(run);
+    check(names == std::vector<std::string>{"AGENDO.FIL"} ||
+              (names == std::vector<std::string>{"AGENDO.BAK", "AGENDO.FIL"} &&
+               read_file(run / "AGENDO.BAK") == before),
+          "a kill left other files, or a backup unlike the data file");
+    return;
+  }
+  check(screen.has_value(), "AGENDO.FIL changed without a key");
+  check_saved(run, before, today, *screen);
+}
+
 }  // namespace
 
-// Bytes 0-2: today's date; bytes 3-4: the length of the data file that follows; the rest: the
-// keys.
+// Bytes 0-2: today's date; bytes 3-4: the length of the data file that follows; byte 5: from
+// 0x80 on, the program is killed at file call (byte & 0x3F) + 1; the rest: the keys.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
   const fs::path& run = directories().run;
@@ -283,7 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<KeyPress> keys = keys_of(input.substr(kHeader + file_size));
   write_file(run / "AGENDO.FIL", before);
 
-  platform::headless::HeadlessMachine headless;
+  platform::headless::FailingFiles files;
+  const int kill_at = data[5] >= 0x80 ? (data[5] & 0x3F) + 1 : 0;
+  if (kill_at) files.kill_at(kill_at);
+  platform::headless::HeadlessMachine headless(files);
   FuzzKeyboard keyboard(keys, headless.display);
   std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
   BoundedTimer timer(static_cast<std::uint32_t>((keys.size() + lines + 8) * kPeriodsPerStep));
@@ -297,12 +324,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            machine.process};
 
   bool returned = false;
+  bool killed = false;
   try {
     check(app::run(fuzzed) == 0, "the program returned an exit code other than 0");
     returned = true;
   } catch (const platform::headless::KeysRanOut&) {
   } catch (const platform::headless::ProgramEnded& ended) {
     check(ended.code == 0, "the program ended with an exit code other than 0");
+  } catch (const platform::headless::Killed&) {
+    killed = true;
+  }
+
+  if (killed) {
+    check_after_kill(run, before, today, keyboard.last_screen());
+    return 0;
   }
 
   if (returned && fs::exists(run / "AGENDO.BAK")) {

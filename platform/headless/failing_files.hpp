@@ -62,6 +62,7 @@ class FailingFiles final : public FileSystem {
   int link(const std::string& existing, const std::string& new_path) override;
   int sync_directory(const std::string& path) override;
   int status(const std::string& path, FileStatus& status) override;
+  std::string link_target(const std::string& path) override { return real_.link_target(path); }
 
  private:
   struct Failure {
