@@ -4,12 +4,14 @@
 // It must end within a bound of virtual time; a run that ends without a save leaves AGENDO.FIL
 // byte for byte as it was; a run that ends by a save leaves the old file as AGENDO.BAK and a new
 // AGENDO.FIL that loads back to the list that was on the screen and saves again unchanged. The
-// input may also kill the program at its n-th file call: the next start must then find the old
-// file, or the new one complete with the old one as AGENDO.BAK.
+// input may also kill the program at its n-th file call, and take hard links away (as on a file
+// system without them, where the save moves the old file aside by a rename): the next start
+// must then find the old file, or the new one complete with the old one as AGENDO.BAK.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -293,8 +295,9 @@ void check_after_kill(const fs::path& run, std::string_view before, std::int32_t
 
 }  // namespace
 
-// Bytes 0-2: today's date; bytes 3-4: the length of the data file that follows; byte 5: from
-// 0x80 on, the program is killed at file call (byte & 0x3F) + 1; the rest: the keys.
+// Bytes 0-2: today's date; bytes 3-4: the length of the data file that follows; byte 5: bit 7
+// kills the program at file call (byte & 0x3F) + 1, bit 6 takes hard links away; the rest: the
+// keys.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
   const fs::path& run = directories().run;
@@ -310,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::headless::FailingFiles files;
   const int kill_at = data[5] >= 0x80 ? (data[5] & 0x3F) + 1 : 0;
   if (kill_at) files.kill_at(kill_at);
+  if (data[5] & 0x40) files.fail_from(platform::headless::FileCall::kLink, 1, EPERM);
   platform::headless::HeadlessMachine headless(files);
   FuzzKeyboard keyboard(keys, headless.display);
   std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
