@@ -166,6 +166,11 @@ void PtyTerminal::signal(int signal_number) {
   kill(pid_, signal_number);
 }
 
+void PtyTerminal::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 PlainRun run_without_terminal(const std::vector<std::string>& command) {
   int out[2];
   int err[2];

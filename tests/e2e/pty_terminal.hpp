@@ -42,6 +42,9 @@ class PtyTerminal {
   int wait_exit(int timeout_ms);
   void resize(int rows, int columns);
   void signal(int signal_number);
+  // Closes the terminal as a closed window does: the kernel sends the program SIGHUP, and its
+  // reads and writes of the terminal fail from then on.
+  void hang_up();
 
   const VtermScreen& screen() const { return screen_; }
   std::string screen_text() const;

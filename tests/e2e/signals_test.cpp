@@ -97,22 +97,30 @@ int today_day_number() {
   return static_cast<int>((today - sys_days{year{1801} / January / 1}).count()) + 4;
 }
 
+// The terminal's window closing while the alert tune plays (the alert window waits for no key):
+// the hang-up signal sent, or the terminal closed, which makes the kernel send it.
 TEST(Signals, HangUpWhileTheAlertTunePlays) {
-  TestDirectory directory;
-  char line[64];
-  std::snprintf(line, sizeof line, "%05dPJAN  1, LUNHOY TOCA\r\n", today_day_number());
-  const std::string data = line + notes_file(3);
-  write_bytes(directory.file("AGENDO.FIL"), data);
-  PtyTerminal terminal(program_in(directory));
-  // The alert window stays for its tune, about 3.3 seconds: the window closes meanwhile.
-  ASSERT_TRUE(shows(terminal, "hay aniversarios marcados")) << terminal.screen_text();
-  terminal.signal(SIGHUP);
-  int status = terminal.wait_exit(kStartMs);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGHUP);
-  expect_given_back(terminal);
-  EXPECT_EQ(directory.names(), kDataOnly);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "terminal closed" : "SIGHUP sent");
+    TestDirectory directory;
+    char line[64];
+    std::snprintf(line, sizeof line, "%05dPJAN  1, LUNHOY TOCA\r\n", today_day_number());
+    const std::string data = line + notes_file(3);
+    write_bytes(directory.file("AGENDO.FIL"), data);
+    PtyTerminal terminal(program_in(directory));
+    // The alert window stays for its tune, about 3.3 seconds.
+    ASSERT_TRUE(shows(terminal, "hay aniversarios marcados")) << terminal.screen_text();
+    if (closed)
+      terminal.hang_up();
+    else
+      terminal.signal(SIGHUP);
+    int status = terminal.wait_exit(kStartMs);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    if (!closed) expect_given_back(terminal);
+    EXPECT_EQ(directory.names(), kDataOnly);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+  }
 }
 
 TEST(Signals, WindowTooSmallAndBackWhileTheFormIsOpen) {
