@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,23 +128,41 @@ TEST(BadFiles, MoreNotesThanTheListHolds) {
   }
 }
 
-TEST(BadFiles, DataFileIsADirectory) {
-  TestDirectory directory;
-  fs::create_directory(directory.file("AGENDO.FIL"));
-  write_bytes(directory.file("AGENDO.FIL") + "/inside", "kept");
-  PtyTerminal terminal(program_in(directory));
-  ASSERT_TRUE(shows(terminal, "FILE IS A DIRECTORY")) << terminal.screen_text();
-  // Enter goes on with an empty list; a save is refused with the reason, the list stays.
+// A data file that exists but cannot be read at all: the stop box with the reason; Enter goes
+// on with an empty list, on which a save is refused with a message, so that nothing replaces
+// what is there.
+void expect_unreadable_kept(const TestDirectory& directory, const std::vector<std::string>& prefix,
+                            const std::string& reason) {
+  PtyTerminal terminal(program_in(directory, prefix));
+  ASSERT_TRUE(shows(terminal, "'" + reason + "'")) << terminal.screen_text();
   terminal.type(keys::kEnter);
-  ASSERT_TRUE(terminal.wait_gone("FILE IS A DIRECTORY", kStartMs)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_gone(reason, kStartMs)) << terminal.screen_text();
   terminal.type(keys::kCtrlEnter);
   ASSERT_TRUE(shows(terminal, "NOT SAVED")) << terminal.screen_text();
   terminal.type(keys::kEnter);
   terminal.type(keys::kShiftEsc);
   expect_exit_zero(terminal);
+  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+}
+
+TEST(BadFiles, DataFileIsADirectory) {
+  TestDirectory directory;
+  fs::create_directory(directory.file("AGENDO.FIL"));
+  write_bytes(directory.file("AGENDO.FIL") + "/inside", "kept");
+  expect_unreadable_kept(directory, {}, "FILE IS A DIRECTORY");
   EXPECT_TRUE(fs::is_directory(directory.file("AGENDO.FIL")));
   EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL") + "/inside"), "kept");
-  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+}
+
+TEST(BadFiles, DataFileThatMayNotBeRead) {
+  std::optional<std::vector<std::string>> prefix = bound_by_permissions();
+  if (!prefix) GTEST_SKIP() << "no user whom permissions bind can run the built program";
+  TestDirectory directory;
+  const std::string data = notes_file(5);
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  ASSERT_EQ(chmod(directory.file("AGENDO.FIL").c_str(), 0), 0);
+  expect_unreadable_kept(directory, *prefix, "ACCESS DENIED");
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
 }
 
 TEST(BadFiles, DataFileIsASymbolicLink) {
@@ -171,20 +189,14 @@ TEST(BadFiles, DataFileIsASymbolicLink) {
 TEST(BadFiles, DataFileInAReadOnlyDirectory) {
   // The notes can be read but nothing can be written there: the list shows them, a save says
   // why it cannot be made, and the file stays as it was.
-  std::vector<std::string> prefix;
-  if (geteuid() == 0) {
-    if (run_without_terminal({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                              "--clear-groups", AGENDOR9_BINARY, "--version"})
-            .status != 0)
-      GTEST_SKIP() << "the user nobody cannot run the built program";
-    prefix = as_nobody();
-  }
+  std::optional<std::vector<std::string>> prefix = bound_by_permissions();
+  if (!prefix) GTEST_SKIP() << "no user whom permissions bind can run the built program";
   TestDirectory directory;
   const std::string data = notes_file(5);
   write_bytes(directory.file("AGENDO.FIL"), data);
   ASSERT_EQ(chmod(directory.file("AGENDO.FIL").c_str(), 0444), 0);
   ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0);
-  PtyTerminal terminal(program_in(directory, prefix));
+  PtyTerminal terminal(program_in(directory, *prefix));
   ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
   terminal.type(keys::kCtrlEnter);
   ASSERT_TRUE(shows(terminal, "NOT SAVED: ACCESS DENIED")) << terminal.screen_text();

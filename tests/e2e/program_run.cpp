@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -110,8 +111,17 @@ bool nobody_ids(uid_t& uid, gid_t& gid) {
   return true;
 }
 
-std::vector<std::string> as_nobody() {
-  return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+std::optional<std::vector<std::string>> bound_by_permissions() {
+  if (geteuid() != 0) return std::vector<std::string>{};
+  uid_t uid;
+  gid_t gid;
+  if (!nobody_ids(uid, gid)) return std::nullopt;
+  const std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                           "--clear-groups"};
+  std::vector<std::string> probe = prefix;
+  probe.insert(probe.end(), {AGENDOR9_BINARY, "--version"});
+  if (run_without_terminal(probe).status != 0) return std::nullopt;
+  return prefix;
 }
 
 }  // namespace e2e

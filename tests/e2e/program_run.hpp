@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,9 @@ bool shows(PtyTerminal& terminal, std::string_view text, int timeout_ms = kStart
 // The uid and gid of the user nobody and the group nogroup, for the tests that need a user whom
 // permissions bind (the tests run as root in CI); false when there is no such user.
 bool nobody_ids(uid_t& uid, gid_t& gid);
-// The command prefix that runs the program as nobody.
-std::vector<std::string> as_nobody();
+// The command prefix that runs the program as a user whom permissions bind: none when the tests
+// run as such a user already, setpriv to nobody when they run as root; nullopt when nobody
+// cannot run the built program (no such user, or its directories closed to others).
+std::optional<std::vector<std::string>> bound_by_permissions();
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,24 +82,18 @@ TEST_F(SaveFaults, DiskFullWhileWriting) {
 }
 
 TEST_F(SaveFaults, DirectoryRefusesNewFiles) {
-  std::vector<std::string> prefix;
-  if (geteuid() == 0) {
-    // Root ignores permissions: the program runs as nobody, whom they bind.
-    uid_t uid;
-    gid_t gid;
-    if (!nobody_ids(uid, gid)) GTEST_SKIP() << "no user nobody and group nogroup to run as";
-    if (run_without_terminal({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                              "--clear-groups", AGENDOR9_BINARY, "--version"})
-            .status != 0)
-      GTEST_SKIP() << "the user nobody cannot run the built program (its directories are "
-                      "closed to other users)";
+  // Root ignores permissions: the program runs as nobody then, whom they bind.
+  std::optional<std::vector<std::string>> prefix = bound_by_permissions();
+  if (!prefix) GTEST_SKIP() << "no user whom permissions bind can run the built program";
+  uid_t uid;
+  gid_t gid;
+  if (!prefix->empty() && nobody_ids(uid, gid)) {
     for (const char* name : {"AGENDO.FIL", "AGENDO.BAK"})
       ASSERT_EQ(chown(directory_.file(name).c_str(), uid, gid), 0);
-    prefix = as_nobody();
   }
   // The files may be written, the directory may not: no new file can be made beside them.
   ASSERT_EQ(chmod(directory_.path().c_str(), 0555), 0);
-  PtyTerminal terminal(program_in(directory_, prefix));
+  PtyTerminal terminal(program_in(directory_, *prefix));
   ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
   add_note_and_save(terminal);
   expect_refused(terminal, "ACCESS DENIED");
