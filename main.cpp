@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   }
   platform::terminal::TerminalMachine machine;
   forms::FormOptions options;
+  options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directory = AGENDOR9_DATA_DIR;
 #ifdef AGENDOR9_SAVE_PAUSES
   // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits

@@ -135,6 +135,8 @@ std::string error_text(int error_number) {
       return "NOT SAME DEVICE";
     case EBUSY:
       return "FILE IN USE";
+    case ESPIPE:
+      return "NOT A REGULAR FILE";
     case ENOSYS:
     case ENOTSUP:
       return "NOT SUPPORTED";

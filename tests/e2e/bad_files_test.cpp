@@ -154,6 +154,15 @@ TEST(BadFiles, DataFileIsADirectory) {
   EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL") + "/inside"), "kept");
 }
 
+TEST(BadFiles, DataFileIsAPipe) {
+  TestDirectory directory;
+  ASSERT_EQ(mkfifo(directory.file("AGENDO.FIL").c_str(), 0600), 0);
+  expect_unreadable_kept(directory, {}, "NOT A REGULAR FILE");
+  struct stat st {};
+  ASSERT_EQ(lstat(directory.file("AGENDO.FIL").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(BadFiles, DataFileThatMayNotBeRead) {
   std::optional<std::vector<std::string>> prefix = bound_by_permissions();
   if (!prefix) GTEST_SKIP() << "no user whom permissions bind can run the built program";
