@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/search_path.hpp"
+
 namespace forms {
 namespace {
 
@@ -55,19 +57,10 @@ std::optional<std::string> read_help_file(platform::FileSystem& files,
                                           const platform::Environment& environment,
                                           std::string_view file_name,
                                           std::string_view extra_directory) {
-  const std::string name(file_name);
-  if (auto text = read_whole(files, name)) return text;
-  if (const std::optional<std::string> path = environment.get("PATH")) {
-    std::string_view rest = *path;
-    while (!rest.empty()) {
-      const std::size_t end = std::min(rest.find(':'), rest.size());
-      const std::string_view directory = rest.substr(0, end);
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-      if (directory.empty()) continue;
-      if (auto text = read_whole(files, std::string(directory) + "/" + name)) return text;
-    }
-  }
-  if (!extra_directory.empty()) return read_whole(files, std::string(extra_directory) + "/" + name);
+  for (const std::string& directory : platform::search_directories(environment))
+    if (auto text = read_whole(files, platform::in_directory(directory, file_name))) return text;
+  if (!extra_directory.empty())
+    return read_whole(files, platform::in_directory(std::string(extra_directory), file_name));
   return std::nullopt;
 }
 

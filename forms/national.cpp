@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/search_path.hpp"
+
 namespace forms {
 namespace {
 
@@ -125,26 +127,6 @@ bool read_slot(FieldKind kind, std::size_t index, Bytes slot, NationalSettings& 
   return false;
 }
 
-std::vector<std::string> search_directories(const platform::Environment& environment) {
-  std::vector<std::string> directories{""};
-  std::optional<std::string> path = environment.get("PATH");
-  if (!path) return directories;
-  std::string_view rest = *path;
-  while (true) {
-    std::size_t colon = rest.find(':');
-    directories.emplace_back(rest.substr(0, colon));
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return directories;
-}
-
-std::string in_directory(const std::string& directory, std::string_view name) {
-  if (directory.empty()) return std::string(name);
-  if (directory.back() == '/') return directory + std::string(name);
-  return directory + "/" + std::string(name);
-}
-
 // At most the header and one block; fewer bytes when the file is shorter or a read fails.
 std::vector<std::uint8_t> read_head(platform::FileSystem& files, const std::string& path) {
   std::vector<std::uint8_t> bytes(kOptionsHeader.size() + kOptionsBlockSize);
@@ -188,8 +170,8 @@ std::optional<NationalSettings> read_options_block(Bytes file_bytes) {
 
 NationalSettings load_national_settings(platform::FileSystem& files,
                                         const platform::Environment& environment) {
-  for (const std::string& directory : search_directories(environment)) {
-    std::string path = in_directory(directory, kOptionsFileName);
+  for (const std::string& directory : platform::search_directories(environment)) {
+    std::string path = platform::in_directory(directory, kOptionsFileName);
     platform::FileStatus status;
     if (files.status(path, status) != 0 || !status.is_regular) continue;
     // The first file found decides, whether or not it holds a valid block.
