@@ -1,10 +1,16 @@
 # One warning set for every target of the project.
 function(agendor9_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
-  # GCC 12 reports std::string concatenations as overlapping copies in optimised builds (a false
-  # positive of that version, which breaks the release build); other compilers keep the warning.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
+  # Clang's -Wconversion also counts changes of signedness, which GCC's leaves out for C++: the
+  # same set means the same under both compilers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+  endif()
+  # GCC 12 may report std::string concatenations as overlapping copies in optimised builds (a
+  # false positive of that version). Only GCC's optimised builds get the flag, so that the debug
+  # build's compile_commands.json, which clang-tidy reads, holds no option clang does not know.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
   endif()
 endfunction()
 

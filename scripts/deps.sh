@@ -23,5 +23,7 @@ install_missing_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+# The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
+# alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
                libvterm-dev faketime tmux)

@@ -209,8 +209,9 @@ TEST(DataFile, RecordsReadBackAfterWritingAreTheSame) {
   std::vector<std::string> records = {"", "69393PDEC 25, MARBoda", std::string(93, '#'),
                                       "00001S" + std::string(60, ' ') + "x", "\xA4\xA1\x01\xFE"};
   for (int i = 0; records.size() < 5000; ++i)
-    records.push_back(std::to_string(60000 + i) + "P" +
-                      std::string(static_cast<std::size_t>(i % 87), 'a' + i % 26));
+    records.push_back(
+        std::to_string(60000 + i) + "P" +
+        std::string(static_cast<std::size_t>(i % 87), static_cast<char>('a' + i % 26)));
   FileUnderTest t;
   ASSERT_EQ(t.file.create(), "");
   for (const std::string& record : records) {
