@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/run.hpp"
+#include "platform/search_path.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #ifdef AGENDOR9_SAVE_PAUSES
 #include <cstdlib>
@@ -28,6 +31,14 @@ constexpr char kHelp[] =
     "See agendor9(1) for the keys.\n";
 constexpr char kUsage[] = "usage: agendor9 [--help | --version]\n";
 
+// Where the greeting program is looked for after PATH: the installation's directory for the
+// program's helpers; a program run from its build tree also finds the one built beside it.
+std::vector<std::string> greeting_directories() {
+  std::vector<std::string> directories{AGENDOR9_LIBEXEC_DIR};
+  if (platform::program_runs_from(AGENDOR9_BUILD_DIR)) directories.emplace_back(AGENDOR9_BUILD_DIR);
+  return directories;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +58,7 @@ int main(int argc, char** argv) {
     std::fputs("agendor9: needs a terminal on standard input and standard output\n", stderr);
     return 1;
   }
-  platform::terminal::TerminalMachine machine;
+  platform::terminal::TerminalMachine machine(greeting_directories());
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directory = AGENDOR9_DATA_DIR;

@@ -35,13 +35,15 @@ void SHOW_ALERT(FormService& forms) {
 }
 
 // Runs the greeting program with the display kept, then reads the note again from the place
-// it was read from, so that loading goes on with it.
+// it was read from, so that loading goes on with it. Where no greeting program is found at
+// all, the note gets the alert instead, so that no note of the day passes unannounced.
 void SHOW_GREETING(FormService& forms, store::DataFile& file) {
   const std::int64_t SAVED_POS = file.current_line_position();
   forms.OPEN_SCREEN(HOLD_SCREEN);
-  forms.machine().commands.run(kGreetingProgram);
+  const bool started = forms.machine().commands.run(kGreetingProgram);
   // Whatever the program or the command interpreter left on the display goes.
   forms.CLOSE_SCREEN(HOLD_SCREEN);
+  if (!started) SHOW_ALERT(forms);
   file.position(SAVED_POS);
   file.read_next();
 }

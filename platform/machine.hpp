@@ -120,8 +120,10 @@ class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   // Starts the program by name through the command interpreter and waits until it has ended.
-  // Its outcome is the interpreter's business; the display may have been changed by it.
-  virtual void run(std::string_view program) = 0;
+  // False when no such program was found, so none was started; a program that was started
+  // gives true whatever its outcome, which is the interpreter's business. The display may have
+  // been changed by it.
+  virtual bool run(std::string_view program) = 0;
 };
 
 class Environment {

@@ -1,6 +1,8 @@
 // The current directory and PATH as a list of places to look in.
 #include "platform/search_path.hpp"
 
+#include <filesystem>
+
 namespace platform {
 
 std::vector<std::string> search_directories(const Environment& environment) {
@@ -21,6 +23,13 @@ std::string in_directory(const std::string& directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   if (directory.back() == '/') return directory + std::string(name);
   return directory + "/" + std::string(name);
+}
+
+bool program_runs_from(const std::string& directory) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || directory.empty()) return false;
+  return std::filesystem::equivalent(program.parent_path(), directory, error) && !error;
 }
 
 }  // namespace platform

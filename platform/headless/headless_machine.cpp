@@ -59,9 +59,11 @@ void RecordingSpeaker::play(int frequency_hz, std::uint32_t periods) {
   timer_.wait(periods);
 }
 
-void RecordingCommands::run(std::string_view program) {
+bool RecordingCommands::run(std::string_view program) {
+  if (!found) return false;
   started_.emplace_back(program);
   if (child && display) child(*display);
+  return true;
 }
 
 std::optional<std::string> MapEnvironment::get(std::string_view name) const {

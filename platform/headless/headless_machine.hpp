@@ -114,8 +114,10 @@ class FixedMemory final : public Memory {
 
 class RecordingCommands final : public CommandInterpreter {
  public:
-  void run(std::string_view program) override;
+  // Records the program as started unless the test has made it one that is not found.
+  bool run(std::string_view program) override;
   const std::vector<std::string>& started() const { return started_; }
+  bool found = true;
   // Runs while the program waits for the child: a test may change the display here, as a real
   // child program would.
   std::function<void(Display&)> child;

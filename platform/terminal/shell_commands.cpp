@@ -37,12 +37,20 @@ constexpr char kScript[] = "exec \"$0\"";
 }  // namespace
 
 std::optional<std::string> find_program(std::string_view name,
-                                        const std::optional<std::string>& path) {
+                                        const std::optional<std::string>& path,
+                                        std::span<const std::string> further) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
   std::string here = "./" + std::string(name);
   if (executable_file(here)) return here;
-  if (!path) return std::nullopt;
-  return find_along(name, *path);
+  if (path) {
+    if (auto found = find_along(name, *path)) return found;
+  }
+  for (const std::string& directory : further) {
+    if (directory.empty()) continue;
+    std::string candidate = directory + "/" + std::string(name);
+    if (executable_file(candidate)) return candidate;
+  }
+  return std::nullopt;
 }
 
 std::string command_interpreter(const std::optional<std::string>& comspec,
@@ -58,13 +66,17 @@ std::string command_interpreter(const std::optional<std::string>& comspec,
 }
 
 ShellCommands::ShellCommands(TerminalSession& session, const Environment& environment,
+                             std::vector<std::string> further_directories,
                              std::function<void()> after_child)
-    : session_(session), environment_(environment), after_child_(std::move(after_child)) {}
+    : session_(session),
+      environment_(environment),
+      further_directories_(std::move(further_directories)),
+      after_child_(std::move(after_child)) {}
 
-void ShellCommands::run(std::string_view program) {
+bool ShellCommands::run(std::string_view program) {
   std::optional<std::string> path = environment_.get("PATH");
-  std::optional<std::string> found = find_program(program, path);
-  if (!found) return;
+  std::optional<std::string> found = find_program(program, path, further_directories_);
+  if (!found) return false;
   std::string interpreter = command_interpreter(environment_.get("COMSPEC"), path);
 
   session_.give_back();
@@ -92,6 +104,7 @@ void ShellCommands::run(std::string_view program) {
   session_.ignore_interrupts(false);
   session_.take();
   if (after_child_) after_child_();
+  return true;
 }
 
 }  // namespace platform::terminal

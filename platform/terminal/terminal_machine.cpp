@@ -62,6 +62,9 @@ RenderOptions render_options(const Environment& environment, const TerminalSessi
 }  // namespace
 
 struct TerminalMachine::Parts {
+  explicit Parts(std::vector<std::string> program_directories)
+      : commands{session, environment, std::move(program_directories),
+                 [this] { display.refresh(true); }} {}
   SystemEnvironment environment;
   bool console = linux_console(environment.get("TERM"));
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
@@ -72,12 +75,13 @@ struct TerminalMachine::Parts {
   HeapMemory memory;
   TerminalProcess process{session};
   TerminalKeyboard keyboard{session, display, speaker, process};
-  ShellCommands commands{session, environment, [this] { display.refresh(true); }};
+  ShellCommands commands;
   Machine machine{display, keyboard, timer,          speaker,     date,
                   memory,  commands, system_files(), environment, process};
 };
 
-TerminalMachine::TerminalMachine() : parts_(std::make_unique<Parts>()) {
+TerminalMachine::TerminalMachine(std::vector<std::string> program_directories)
+    : parts_(std::make_unique<Parts>(std::move(program_directories))) {
   parts_->session.on_resize = [this] { parts_->display.refresh(false); };
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/machine.hpp"
 
@@ -12,8 +14,9 @@ namespace platform::terminal {
 
 class TerminalMachine {
  public:
-  // Takes the terminal on standard input and output, which must both be terminals.
-  TerminalMachine();
+  // Takes the terminal on standard input and output, which must both be terminals. The command
+  // interpreter looks for programs in the program directories after PATH.
+  explicit TerminalMachine(std::vector<std::string> program_directories = {});
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;
   ~TerminalMachine();

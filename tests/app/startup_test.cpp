@@ -122,6 +122,25 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
   }
 }
 
+TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
+  write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Cumple de Eva") +
+                               note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
+  m.commands.found = false;
+  m.keys.checkpoint();
+  m.keys.press(key::kShiftEsc);
+  EXPECT_EQ(run_program(m), 0);
+  const auto& tones = m.timer.tones();
+  ASSERT_EQ(tones.size(), 4u);
+  for (const auto& tone : tones)
+    EXPECT_EQ(alert_text(tone.screen), kAlertText);
+  // The note, and the one behind it, are in the list once each.
+  const HeadlessDisplay& list = m.keys.last();
+  EXPECT_NE(alert_text(list), kAlertText);
+  EXPECT_EQ(line_text(list, 1), "Cumple de Eva");
+  EXPECT_EQ(line_text(list, 2), "A\u00f1o nuevo");
+  EXPECT_EQ(line_text(list, 3), "");
+}
+
 TEST_F(StartUpTest, DisplayComesBackAfterTheGreetingAndLoadingGoesOn) {
   write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Mi cumple") +
                                note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));

@@ -36,7 +36,7 @@ int main() {
     show(display, 3, text);
     switch (press.code) {
       case 'g':
-        machine.commands.run("BRINDOX2.EXE");
+        if (!machine.commands.run("BRINDOX2.EXE")) show(display, 6, "NO GREETING PROGRAM");
         show(display, 5, "BACK FROM THE GREETING");
         break;
       case 'b':

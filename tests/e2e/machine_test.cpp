@@ -189,6 +189,7 @@ TEST_F(Machine, GreetingProgramGetsTheTerminalAndLeavesNoTrace) {
   EXPECT_TRUE(terminal.screen().alternate_screen());
   EXPECT_EQ(terminal.screen_text().find("JUNK"), std::string::npos);
   EXPECT_EQ(terminal.screen().text(1).substr(0, 11), "PROBE READY");
+  EXPECT_EQ(terminal.screen_text().find("NO GREETING PROGRAM"), std::string::npos);
   terminal.type("q");
   EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
 }
@@ -199,6 +200,7 @@ TEST_F(Machine, MissingGreetingProgramLeavesNoTrace) {
   std::size_t before = terminal.output().size();
   terminal.type("g");
   ASSERT_TRUE(terminal.wait_for("BACK FROM THE GREETING", kTimeoutMs));
+  EXPECT_NE(terminal.screen_text().find("NO GREETING PROGRAM"), std::string::npos);
   std::string after = terminal.output().substr(before);
   EXPECT_EQ(after.find("\x1b[?1049l"), std::string::npos);
   EXPECT_EQ(after.find("\x1b[2J"), std::string::npos);
