@@ -1,10 +1,11 @@
 // Field entry: ACCEPT over the fields of the current screen, and the keys of the four field
 // kinds (entry, choice, pause, point).
+#include "forms/field_entry.hpp"
+
 #include <algorithm>
 #include <cassert>
 
 #include "forms/entry_editor.hpp"
-#include "forms/form_state.hpp"
 
 namespace forms {
 namespace {
@@ -15,27 +16,28 @@ bool character_key(KeyCode code) {
   return code >= 1 && code <= 255;
 }
 
-const Element& element_at(const OpenScreen& open, int index) {
-  return open.screen->elements[static_cast<std::size_t>(index)];
-}
-
-const Variable& variable_of(const OpenScreen& open, const Element& element) {
-  assert(element.variable < open.variables.size() && "the field's variable is not bound");
-  return open.variables[element.variable];
-}
-
 }  // namespace
 
-void FormService::State::accept() {
-  if (stack.empty()) program_error("NO OPEN SCREEN");
-  OpenScreen& open = stack.back();
+FieldEntry::FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxes& boxes,
+                       platform::Display& display, const NationalSettings& settings)
+    : screens_(screens),
+      keys_(keys),
+      tones_(tones),
+      boxes_(boxes),
+      display_(display),
+      settings_(settings) {}
+
+void FieldEntry::accept() {
+  OpenScreen* current = screens_.current();
+  if (!current) boxes_.program_error("NO OPEN SCREEN");
+  OpenScreen& open = *current;
   const int count = static_cast<int>(open.fields.size());
   if (count == 0) return;
   for (;;) {
     const int field = open.current_field;
     const int index = open.fields[static_cast<std::size_t>(field - 1)];
     FieldEnd end = FieldEnd::kForward;
-    switch (element_at(open, index).kind) {
+    switch (open.element(index).kind) {
       case Kind::ENTRY_FIELD:
         end = run_entry(open, index);
         break;
@@ -49,10 +51,10 @@ void FormService::State::accept() {
         end = run_point(open, index);
         break;
     }
-    display.set_cursor(1, 1, CursorShape::kHidden);
+    display_.set_cursor(1, 1, CursorShape::kHidden);
     if (end == FieldEnd::kBack) {
       if (field == 1)
-        error_beep();
+        tones_.error_beep();
       else
         open.current_field = field - 1;
       continue;
@@ -63,23 +65,22 @@ void FormService::State::accept() {
   }
 }
 
-FieldEnd FormService::State::run_entry(OpenScreen& open, int index) {
-  const Element& element = element_at(open, index);
-  const Variable& variable = variable_of(open, element);
+FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
+  const Element& element = open.element(index);
+  const Variable& variable = open.variable_of(element);
   const bool numeric = element.picture.kind != PictureKind::kText;
-  const Position at = element_position(open, element, index_cell(open, element).value_or(1));
+  const Position at = screens_.field_position(open, element);
   const std::uint8_t selected = open.selected[static_cast<std::size_t>(index)];
   const bool fixed_mode = element.flags & (flag::kInsertMode | flag::kOverwriteMode);
-  bool insert = fixed_mode ? (element.flags & flag::kInsertMode) != 0 : insert_mode;
-  EntryEditor editor(shown_value(open, index), numeric);
-  last_row = at.row;
-  last_column = at.column;
+  bool insert = fixed_mode ? (element.flags & flag::kInsertMode) != 0 : insert_mode_;
+  EntryEditor editor(screens_.shown_value(open, index), numeric);
+  screens_.mark(at);
 
   for (;;) {
-    put_text(at.row, at.column, editor.shown(), selected);
-    display.set_cursor(at.row, std::min(at.column + editor.cursor_column(), platform::kColumns),
-                       insert ? CursorShape::kInsert : CursorShape::kOverwrite);
-    const FieldKey key = read_field_key();
+    screens_.put_text(at.row, at.column, editor.shown(), selected);
+    display_.set_cursor(at.row, std::min(at.column + editor.cursor_column(), platform::kColumns),
+                        insert ? CursorShape::kInsert : CursorShape::kOverwrite);
+    const FieldKey key = keys_.read_field_key();
     switch (key.code) {
       case key::kEnter:
       case key::kDown:
@@ -87,17 +88,17 @@ FieldEnd FormService::State::run_entry(OpenScreen& open, int index) {
           variable.set_number(read_typed(editor.shown(), element.picture));
         else
           std::copy(editor.shown().begin(), editor.shown().end(), variable.text().begin());
-        display_field(open, index);
+        screens_.display_field(open, index);
         return FieldEnd::kForward;
       case key::kEsc:
         if (editor.changed()) {
           editor.restore();
           break;
         }
-        display_field(open, index);
+        screens_.display_field(open, index);
         return FieldEnd::kBack;
       case key::kUp:
-        display_field(open, index);
+        screens_.display_field(open, index);
         return FieldEnd::kBack;
       case key::kLeft:
         editor.left();
@@ -138,23 +139,23 @@ FieldEnd FormService::State::run_entry(OpenScreen& open, int index) {
       case key::kIns:
         // A field with a fixed typing mode keeps it; elsewhere the mode carries over.
         if (fixed_mode) {
-          error_beep();
+          tones_.error_beep();
           break;
         }
         insert = !insert;
-        insert_mode = insert;
+        insert_mode_ = insert;
         break;
       default:
         if (!character_key(key.code) || !editor.type(static_cast<unsigned char>(key.code), insert))
-          error_beep();
+          tones_.error_beep();
         break;
     }
   }
 }
 
-FieldEnd FormService::State::run_choice(OpenScreen& open, int index) {
-  const Element& field = element_at(open, index);
-  const Variable& variable = variable_of(open, field);
+FieldEnd FieldEntry::run_choice(OpenScreen& open, int index) {
+  const Element& field = open.element(index);
+  const Variable& variable = open.variable_of(field);
   const auto elements = open.screen->elements;
   std::vector<int> items;
   for (std::size_t i = static_cast<std::size_t>(index) + 1;
@@ -163,9 +164,8 @@ FieldEnd FormService::State::run_choice(OpenScreen& open, int index) {
   assert(!items.empty() && "a CHOICE_FIELD without CHOICE_ITEMs");
   const int count = static_cast<int>(items.size());
   const bool wrap = field.flags & flag::kWrap;
-  const Position at = element_position(open, field, index_cell(open, field).value_or(1));
-  last_row = at.row;
-  last_column = at.column;
+  const Position at = screens_.field_position(open, field);
+  screens_.mark(at);
 
   // The item matching the variable, or the first.
   const std::string value = variable.type() == Variable::Type::kText
@@ -173,18 +173,18 @@ FieldEnd FormService::State::run_choice(OpenScreen& open, int index) {
                                 : to_text(variable.number());
   int shown = 0;
   for (int i = 0; i < count; ++i)
-    if (compare(fixed(element_text(element_at(open, items[i])), value.size()), value) == 0) {
+    if (compare(fixed(element_text(open.element(items[i])), value.size()), value) == 0) {
       shown = i;
       break;
     }
   auto item_at = [&](int i) {
-    const Element& item = element_at(open, items[static_cast<std::size_t>(i)]);
-    return element_position(open, item, 1);
+    const Element& item = open.element(items[static_cast<std::size_t>(i)]);
+    return screens_.element_position(open, item, 1);
   };
   auto colour_item = [&](int i, bool highlighted) {
     const std::size_t item = static_cast<std::size_t>(items[static_cast<std::size_t>(i)]);
-    put_colour(item_at(i).row, item_at(i).column, element_width(elements[item]),
-               highlighted ? open.selected[item] : open.colours[item]);
+    screens_.put_colour(item_at(i).row, item_at(i).column, element_width(elements[item]),
+                        highlighted ? open.selected[item] : open.colours[item]);
   };
   // The nearest item in a direction on the display: along it first, then across it.
   auto nearest = [&](int row_step, int column_step) {
@@ -207,23 +207,22 @@ FieldEnd FormService::State::run_choice(OpenScreen& open, int index) {
     return best;
   };
   auto leave = [&](FieldEnd end) {
-    display_field(open, index);
+    screens_.display_field(open, index);
     return end;
   };
 
   for (;;) {
-    put_text(at.row, at.column,
-             FORMAT(element_text(element_at(open, items[static_cast<std::size_t>(shown)])),
-                    field.picture),
-             open.selected[static_cast<std::size_t>(index)]);
+    screens_.put_text(
+        at.row, at.column,
+        FORMAT(element_text(open.element(items[static_cast<std::size_t>(shown)])), field.picture),
+        open.selected[static_cast<std::size_t>(index)]);
     colour_item(shown, true);
-    const FieldKey key = read_field_key();
+    const FieldKey key = keys_.read_field_key();
     colour_item(shown, false);
     int next = -1;
     switch (key.code) {
       case key::kEnter: {
-        const std::string text =
-            element_text(element_at(open, items[static_cast<std::size_t>(shown)]));
+        const std::string text = element_text(open.element(items[static_cast<std::size_t>(shown)]));
         if (variable.type() == Variable::Type::kText)
           forms::assign(variable.text(), text);
         else
@@ -263,53 +262,52 @@ FieldEnd FormService::State::run_choice(OpenScreen& open, int index) {
         break;
       default:
         if (character_key(key.code)) {
-          const unsigned char wanted = settings.upper_case[key.code];
+          const unsigned char wanted = settings_.upper_case[key.code];
           for (int step = 1; step <= count && next < 0; ++step) {
             const int i = (shown + step) % count;
-            const std::string text =
-                element_text(element_at(open, items[static_cast<std::size_t>(i)]));
-            if (!text.empty() && settings.upper_case[static_cast<unsigned char>(text[0])] == wanted)
+            const std::string text = element_text(open.element(items[static_cast<std::size_t>(i)]));
+            if (!text.empty() &&
+                settings_.upper_case[static_cast<unsigned char>(text[0])] == wanted)
               next = i;
           }
         }
         break;
     }
     if (next < 0)
-      error_beep();
+      tones_.error_beep();
     else
       shown = next;
   }
 }
 
-FieldEnd FormService::State::run_pause(OpenScreen& open, int index) {
-  const Element& element = element_at(open, index);
-  const Position at = element_position(open, element, index_cell(open, element).value_or(1));
+FieldEnd FieldEntry::run_pause(OpenScreen& open, int index) {
+  const Element& element = open.element(index);
+  const Position at = screens_.field_position(open, element);
   const std::string prompt = element_text(element);
-  last_row = at.row;
-  last_column = at.column;
+  screens_.mark(at);
   const FieldKey key = [&] {
-    Covered covered(*this, Window{at.row, at.column, 1, static_cast<int>(prompt.size())});
-    put_text(at.row, at.column, prompt, open.colours[static_cast<std::size_t>(index)]);
-    return read_field_key();
+    Covered covered(screens_, Window{at.row, at.column, 1, static_cast<int>(prompt.size())});
+    screens_.put_text(at.row, at.column, prompt, open.colours[static_cast<std::size_t>(index)]);
+    return keys_.read_field_key();
   }();
   return key.code == key::kEsc || key.code == key::kUp ? FieldEnd::kBack : FieldEnd::kForward;
 }
 
-FieldEnd FormService::State::run_point(OpenScreen& open, int index) {
-  const Element& element = element_at(open, index);
-  const Variable& variable = variable_of(open, element);
+FieldEnd FieldEntry::run_point(OpenScreen& open, int index) {
+  const Element& element = open.element(index);
+  const Variable& variable = open.variable_of(element);
   const Element* group = group_of(open.screen->elements, element);
   const int count = cell_count(group);
   const int down = group ? std::max<int>(group->down, 1) : 1;
   const int across = group ? std::max<int>(group->across, 1) : 1;
   const bool wrap = element.flags & flag::kWrap;
   auto bar = [&](int cell) {
-    const Position at = element_position(open, element, cell);
+    const Position at = screens_.element_position(open, element, cell);
     return Window{at.row, at.column, std::max<int>(element.rows, 1),
                   std::max<int>(element.columns, 1)};
   };
   auto blank = [&](int cell) {
-    for (const platform::Cell& c : save_cells(bar(cell)))
+    for (const platform::Cell& c : screens_.save_cells(bar(cell)))
       if (c.ch != ' ' && c.ch != 0) return false;
     return true;
   };
@@ -368,15 +366,14 @@ FieldEnd FormService::State::run_point(OpenScreen& open, int index) {
   for (;;) {
     FieldKey key;
     if (cell == 0) {
-      key = read_field_key();  // every cell blank: no bar, the keys still count
+      key = keys_.read_field_key();  // every cell blank: no bar, the keys still count
     } else {
       const Window area = bar(cell);
-      last_row = area.top;
-      last_column = area.left;
-      Covered covered(*this, area);
+      screens_.mark({area.top, area.left});
+      Covered covered(screens_, area);
       for (int r = area.top; r < area.top + area.rows; ++r)
-        put_colour(r, area.left, area.columns, selected);
-      key = read_field_key();
+        screens_.put_colour(r, area.left, area.columns, selected);
+      key = keys_.read_field_key();
     }
     std::optional<Move> move;
     switch (key.code) {
@@ -418,14 +415,14 @@ FieldEnd FormService::State::run_point(OpenScreen& open, int index) {
         return FieldEnd::kForward;
       default:
         if (!character_key(key.code)) {
-          error_beep();
+          tones_.error_beep();
           continue;
         }
         if (cell != 0) variable.set_number(cell);
         return FieldEnd::kForward;
     }
     if (cell == 0) {
-      error_beep();
+      tones_.error_beep();
       continue;
     }
     const int found = search(cell, *move);

@@ -110,14 +110,14 @@ class FormService {
   // meanwhile shows the stop box at the next wait for a key after the hold ends.
   void hold_break(bool hold);
 
-  // The service's inside, defined in forms/form_state.hpp for the service's own sources.
-  struct State;
+  // The parts the service is made of, defined in forms/form_parts.hpp.
+  struct Parts;
 
  private:
   platform::Machine& machine_;
   const NationalSettings& settings_;
   FormOptions options_;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace forms

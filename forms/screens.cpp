@@ -1,11 +1,12 @@
-// Screens and windows: opening a screen over the display (areas, texts, fields, colours),
-// closing it to put back what it covered, assignments to its display elements, and direct output.
+// Screens and windows: opening a screen over the display (the window, its areas, the colours of
+// its elements, their texts and values), closing it to put back what it covered, the fields of
+// the current screen and assignments to its display elements.
 #include <algorithm>
 #include <cassert>
 #include <new>
 
 #include "forms/colours.hpp"
-#include "forms/form_state.hpp"
+#include "forms/screen_stack.hpp"
 
 namespace forms {
 namespace {
@@ -15,13 +16,16 @@ using platform::kColumns;
 using platform::kRows;
 
 constexpr Window kWholeDisplay{};
+constexpr std::string_view kNoMemory = "INSUFFICIENT MEMORY";
 
 bool is_field(Kind kind) {
   return kind == Kind::ENTRY_FIELD || kind == Kind::CHOICE_FIELD || kind == Kind::PAUSE_FIELD ||
          kind == Kind::POINT_FIELD;
 }
 
-bool drawn_in_third_pass(Kind kind) {
+// The elements that show a text or value when the screen opens (or, without flag 0x0020, only
+// their colour).
+bool drawn_with_text(Kind kind) {
   return kind == Kind::LABEL || kind == Kind::CHOICE_ITEM || kind == Kind::SCREEN_STRING ||
          kind == Kind::PICTURE_FIELD || kind == Kind::ENTRY_FIELD || kind == Kind::CHOICE_FIELD;
 }
@@ -30,70 +34,112 @@ std::size_t cell_index(int row, int column, const Window& area) {
   return static_cast<std::size_t>((row - area.top) * area.columns + (column - area.left));
 }
 
-}  // namespace
-
-FormService::State::State(platform::Machine& machine_in, const NationalSettings& settings_in,
-                          const FormOptions& options_in)
-    : machine(machine_in),
-      display(machine_in.display),
-      settings(settings_in),
-      options(options_in) {}
-
-void FormService::State::put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-  display.at(row, column) = {ch == 0 ? std::uint8_t{' '} : ch,
-                             display.monochrome() ? monochrome(attr) : attr};
+bool on_display(int row, int column) {
+  return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
 }
 
-void FormService::State::put_text(int row, int column, std::string_view text, std::uint8_t attr) {
+// The screen's cells that a window keeps while it is open, and the copy of the whole display
+// that flags 0x0010 and 0x8000 ask for.
+bool keeps_copy(const Screen& screen) {
+  return screen.flags & (flag::kKeepBeneath | flag::kKeepDisplay);
+}
+
+std::size_t bytes_needed(const Screen& screen, const Window& window) {
+  const std::size_t saved =
+      screen.rows == 0 ? 0 : static_cast<std::size_t>(window.rows * window.columns);
+  const std::size_t copy = keeps_copy(screen) ? std::size_t{kRows * kColumns} : 0;
+  return (saved + copy) * sizeof(Cell);
+}
+
+std::vector<int> fields_of(std::span<const Element> elements) {
+  std::vector<int> fields;
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (is_field(elements[i].kind)) fields.push_back(static_cast<int>(i));
+  return fields;
+}
+
+}  // namespace
+
+const Variable& OpenScreen::variable_of(const Element& field) const {
+  assert(field.variable < variables.size() && "the field's variable is not bound");
+  return variables[field.variable];
+}
+
+ScreenStack::ScreenStack(platform::Display& display, platform::Memory& memory,
+                         const NationalSettings& settings)
+    : display_(display), memory_(memory), settings_(settings) {}
+
+void ScreenStack::put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+  if (!on_display(row, column)) return;
+  display_.at(row, column) = {ch == 0 ? std::uint8_t{' '} : ch,
+                              display_.monochrome() ? monochrome(attr) : attr};
+}
+
+void ScreenStack::put_text(int row, int column, std::string_view text, std::uint8_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i)
     put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
 }
 
-void FormService::State::put_colour(int row, int column, int width, std::uint8_t attr) {
+void ScreenStack::put_colour(int row, int column, int width, std::uint8_t attr) {
   if (row < 1 || row > kRows) return;
   for (int c = std::max(column, 1); c < column + width && c <= kColumns; ++c)
-    put(row, c, display.at(row, c).ch, attr);
+    put(row, c, display_.at(row, c).ch, attr);
 }
 
-std::vector<Cell> FormService::State::save_cells(const Window& area) const {
+void ScreenStack::draw_frame(const Window& box, std::uint8_t frame, std::uint8_t inside) {
+  const int bottom = box.top + box.rows - 1;
+  const int right = box.left + box.columns - 1;
+  for (int row = box.top; row <= bottom; ++row)
+    for (int column = box.left; column <= right; ++column) {
+      const bool edge_row = row == box.top || row == bottom;
+      const bool edge_column = column == box.left || column == right;
+      std::uint8_t ch = ' ';
+      if (edge_row && edge_column)
+        ch = row == box.top ? (column == box.left ? 0xC9 : 0xBB)
+                            : (column == box.left ? 0xC8 : 0xBC);
+      else if (edge_row)
+        ch = 0xCD;
+      else if (edge_column)
+        ch = 0xBA;
+      put(row, column, ch, edge_row || edge_column ? frame : inside);
+    }
+}
+
+std::vector<Cell> ScreenStack::save_cells(const Window& area) const {
   std::vector<Cell> cells;
   cells.reserve(static_cast<std::size_t>(area.rows * area.columns));
   for (int row = area.top; row < area.top + area.rows; ++row)
     for (int column = area.left; column < area.left + area.columns; ++column)
-      cells.push_back(row >= 1 && row <= kRows && column >= 1 && column <= kColumns
-                          ? display.at(row, column)
-                          : Cell{});
+      cells.push_back(on_display(row, column) ? display_.at(row, column) : Cell{});
   return cells;
 }
 
-void FormService::State::restore_cells(const Window& area, const std::vector<Cell>& cells) {
+void ScreenStack::restore_cells(const Window& area, const std::vector<Cell>& cells) {
   for (int row = std::max(area.top, 1); row < area.top + area.rows && row <= kRows; ++row)
     for (int column = std::max(area.left, 1);
          column < area.left + area.columns && column <= kColumns; ++column)
-      display.at(row, column) = cells[cell_index(row, column, area)];
+      display_.at(row, column) = cells[cell_index(row, column, area)];
 }
 
-std::uint8_t FormService::State::with_override(std::uint8_t colour) const {
-  return colour_override.value_or(colour);
+std::uint8_t ScreenStack::with_override(std::uint8_t colour) const {
+  return colour_override_.value_or(colour);
 }
 
-Position FormService::State::element_position(const OpenScreen& open, const Element& element,
-                                              int cell) const {
+Position ScreenStack::element_position(const OpenScreen& open, const Element& element,
+                                       int cell) const {
   const Position offset = cell_offset(group_of(open.screen->elements, element), cell);
   return {open.window.top + element.row - 1 + offset.row,
           open.window.left + element.column - 1 + offset.column};
 }
 
-std::optional<int> FormService::State::index_cell(const OpenScreen& open,
-                                                  const Element& element) const {
+std::optional<int> ScreenStack::index_cell(const OpenScreen& open, const Element& element) const {
   const Element* group = group_of(open.screen->elements, element);
   if (!group || group->variable == kNoVariable) return std::nullopt;
   assert(group->variable < open.variables.size() && "the group's index variable is not bound");
   return open.variables[group->variable].number();
 }
 
-int FormService::State::field_width(const OpenScreen& open, const Element& element) const {
+int ScreenStack::field_width(const OpenScreen& open, const Element& element) const {
   const int width = element_width(element);
   if (element.kind != Kind::ENTRY_FIELD || element.picture.kind != PictureKind::kText ||
       element.variable >= open.variables.size())
@@ -103,8 +149,8 @@ int FormService::State::field_width(const OpenScreen& open, const Element& eleme
   return std::min(width, static_cast<int>(variable.text().size()));
 }
 
-std::string FormService::State::shown_value(const OpenScreen& open, int index) const {
-  const Element& element = open.screen->elements[static_cast<std::size_t>(index)];
+std::string ScreenStack::shown_value(const OpenScreen& open, int index) const {
+  const Element& element = open.element(index);
   const int width = field_width(open, element);
   if (element.variable == kNoVariable) return std::string(static_cast<std::size_t>(width), ' ');
   assert(element.variable < open.variables.size() && "the element's variable is not bound");
@@ -124,28 +170,25 @@ std::string FormService::State::shown_value(const OpenScreen& open, int index) c
   if (element.kind == Kind::SCREEN_STRING) return fixed(text, static_cast<std::size_t>(width));
   if (element.picture.kind == PictureKind::kText)
     return fixed(FORMAT(text, element.picture), static_cast<std::size_t>(width));
-  return FORMAT(variable.number(), element.picture, settings);
+  return FORMAT(variable.number(), element.picture, settings_);
 }
 
-void FormService::State::show_element(const OpenScreen& open, int index, std::string_view text,
-                                      int cell) {
-  const Element& element = open.screen->elements[static_cast<std::size_t>(index)];
-  const Position at = element_position(open, element, cell);
+void ScreenStack::show_element(const OpenScreen& open, int index, std::string_view text, int cell) {
+  const Position at = element_position(open, open.element(index), cell);
   put_text(at.row, at.column, text, open.colours[static_cast<std::size_t>(index)]);
-  last_row = at.row;
-  last_column = at.column;
+  mark(at);
 }
 
-void FormService::State::display_field(const OpenScreen& open, int index) {
-  const Element& element = open.screen->elements[static_cast<std::size_t>(index)];
+void ScreenStack::display_field(const OpenScreen& open, int index) {
+  const Element& element = open.element(index);
   if (element.kind != Kind::ENTRY_FIELD && element.kind != Kind::CHOICE_FIELD) return;
   show_element(open, index, shown_value(open, index), index_cell(open, element).value_or(1));
 }
 
-void FormService::State::write_element(const Screen& screen, int index, std::string_view text) {
+void ScreenStack::write_element(const Screen& screen, int index, std::string_view text) {
   OpenScreen* open = current();
   if (!open || open->screen != &screen) return;
-  const Element& element = screen.elements[static_cast<std::size_t>(index)];
+  const Element& element = open->element(index);
   assert((element.kind == Kind::SCREEN_STRING || element.kind == Kind::PICTURE_FIELD) &&
          "only SCREEN_STRINGs and PICTURE_FIELDs are assigned");
   const int cells = cell_count(group_of(screen.elements, element));
@@ -157,100 +200,171 @@ void FormService::State::write_element(const Screen& screen, int index, std::str
     show_element(*open, index, text, cell);
 }
 
-void FormService::State::open_screen(const Screen& screen, std::span<const Variable> variables) {
-  const bool whole = screen.rows == 0;
-  Window window = kWholeDisplay;
-  if (!whole) {
-    const int rows = screen.rows;
-    const int columns = screen.columns == 0 ? kColumns : screen.columns;
-    window = place_window(screen.top == kNoPosition ? last_row + 1 : screen.top,
-                          screen.left == kNoPosition ? last_column : screen.left, rows, columns);
-  }
-  const bool keep_copy = screen.flags & (flag::kKeepBeneath | flag::kKeepDisplay);
-  const std::size_t saved_cells =
-      whole ? 0 : static_cast<std::size_t>(window.rows * window.columns);
-  const std::size_t needed =
-      (saved_cells + (keep_copy ? std::size_t{kRows * kColumns} : 0)) * sizeof(Cell);
-  if (machine.memory.free_bytes() < needed) program_error("INSUFFICIENT MEMORY");
+void ScreenStack::assign(const Screen& screen, int element, std::string_view value) {
+  assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
+  const Element& e = screen.elements[static_cast<std::size_t>(element)];
+  if (e.kind == Kind::SCREEN_STRING)
+    write_element(screen, element, fixed(value, e.width));
+  else if (e.picture.kind == PictureKind::kText)
+    write_element(screen, element, FORMAT(value, e.picture));
+  else
+    write_element(screen, element, FORMAT(to_number(value), e.picture, settings_));
+}
 
+void ScreenStack::assign(const Screen& screen, int element, std::int32_t value) {
+  assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
+  const Element& e = screen.elements[static_cast<std::size_t>(element)];
+  if (e.kind == Kind::SCREEN_STRING)
+    write_element(screen, element, fixed(to_text(value), e.width));
+  else if (e.picture.kind == PictureKind::kText)
+    write_element(screen, element, FORMAT(to_text(value), e.picture));
+  else
+    write_element(screen, element, FORMAT(value, e.picture, settings_));
+}
+
+int ScreenStack::field_number() const {
+  return stack_.empty() ? 0 : stack_.back().completed_field;
+}
+
+void ScreenStack::select_field(int field) {
+  OpenScreen* open = current();
+  if (!open || open->fields.empty()) return;
+  open->current_field = std::clamp(field, 1, static_cast<int>(open->fields.size()));
+}
+
+void ScreenStack::display_fields(std::optional<int> first, std::optional<int> last) {
+  OpenScreen* open = current();
+  if (!open) return;
+  const int count = static_cast<int>(open->fields.size());
+  const int from = std::max(first.value_or(1), 1);
+  const int to = std::min(last.value_or(first ? *first : count), count);
+  for (int field = from; field <= to; ++field)
+    display_field(*open, open->fields[static_cast<std::size_t>(field - 1)]);
+}
+
+std::string_view ScreenStack::help_topic() const {
+  const OpenScreen* open = current();
+  if (!open) return {};
+  if (!open->fields.empty()) {
+    const int field = open->fields[static_cast<std::size_t>(open->current_field - 1)];
+    if (!open->element(field).help.empty()) return open->element(field).help;
+  }
+  return open->screen->help;
+}
+
+// A window without a declared position goes below the last field or output, at its column.
+Window ScreenStack::window_for(const Screen& screen) const {
+  if (screen.rows == 0) return kWholeDisplay;
+  const int columns = screen.columns == 0 ? kColumns : screen.columns;
+  return place_window(screen.top == kNoPosition ? last_.row + 1 : screen.top,
+                      screen.left == kNoPosition ? last_.column : screen.left, screen.rows,
+                      columns);
+}
+
+std::string ScreenStack::open(const Screen& screen, std::span<const Variable> variables) {
+  const Window window = window_for(screen);
+  if (memory_.free_bytes() < bytes_needed(screen, window)) return std::string(kNoMemory);
   OpenScreen open;
   std::vector<Cell> copy;
   try {
-    if (keep_copy) copy = save_cells(kWholeDisplay);
-    if (!whole) open.saved = save_cells(window);
+    if (keeps_copy(screen)) copy = save_cells(kWholeDisplay);
+    if (screen.rows != 0) open.saved = save_cells(window);
     open.variables.assign(variables.begin(), variables.end());
     open.colours.resize(screen.elements.size());
     open.selected.resize(screen.elements.size());
+    open.fields = fields_of(screen.elements);
   } catch (const std::bad_alloc&) {
-    program_error("INSUFFICIENT MEMORY");
+    return std::string(kNoMemory);
   }
   open.screen = &screen;
   open.window = window;
-  open.whole_display = whole;
-  open.colour_before = colour_in_force;
-  open.border_before = display.border();
+  open.whole_display = screen.rows == 0;
+  open.colour_before = colour_in_force_;
+  open.border_before = display_.border();
 
-  // The window colour, the border, and the window cleared.
-  const std::uint8_t base = (screen.flags & flag::kColourBeneath) ? colour_in_force : screen.colour;
+  paint_window(open, screen);
+  paint_areas(open, copy);
+  colour_elements(open);
+  draw_elements(open);
+  stack_.push_back(std::move(open));
+  return {};
+}
+
+// The window colour (flag 0x0001: the one in force), the border, and the window cleared unless
+// flag 0x0010 keeps what is beneath.
+void ScreenStack::paint_window(OpenScreen& open, const Screen& screen) {
+  const std::uint8_t base =
+      (screen.flags & flag::kColourBeneath) ? colour_in_force_ : screen.colour;
   open.colour = with_override(with_flags(base, screen.flags));
-  if (screen.border != kNoBorder && !border_fixed)
-    display.set_border(static_cast<std::uint8_t>(screen.border & 0x0F));
-  colour_in_force = open.colour;
-  if (!(screen.flags & flag::kKeepBeneath))
-    for (int row = window.top; row < window.top + window.rows; ++row)
-      for (int column = window.left; column < window.left + window.columns; ++column)
-        put(row, column, ' ', open.colour);
+  if (screen.border != kNoBorder && !border_fixed_)
+    display_.set_border(static_cast<std::uint8_t>(screen.border & 0x0F));
+  colour_in_force_ = open.colour;
+  if (screen.flags & flag::kKeepBeneath) return;
+  const Window& window = open.window;
+  for (int row = window.top; row < window.top + window.rows; ++row)
+    for (int column = window.left; column < window.left + window.columns; ++column)
+      put(row, column, ' ', open.colour);
+}
 
-  const auto elements = screen.elements;
-  auto colour_of = [&](const Element& element) {
-    std::uint8_t colour = element.colour;
-    if (element.flags & flag::kColourBeneath) {
-      const Position at = element_position(open, element, 1);
-      colour = display.at(std::clamp(at.row, 1, kRows), std::clamp(at.column, 1, kColumns)).attr;
-    }
-    return with_override(with_flags(colour, element.flags));
-  };
-  auto from_copy = [&](int row, int column) {
-    return copy.empty() ? display.at(row, column) : copy[cell_index(row, column, kWholeDisplay)];
-  };
+// An element's colour: its own, or (flag 0x0001) the one on the display at its first cell,
+// with its flags and the override.
+std::uint8_t ScreenStack::element_colour(const OpenScreen& open, const Element& element) const {
+  std::uint8_t colour = element.colour;
+  if (element.flags & flag::kColourBeneath) {
+    const Position at = element_position(open, element, 1);
+    colour = display_.at(std::clamp(at.row, 1, kRows), std::clamp(at.column, 1, kColumns)).attr;
+  }
+  return with_override(with_flags(colour, element.flags));
+}
 
-  // First pass: the areas, and the fields collected.
+// Every cell of every AREA: blanked, its characters kept (0x0010) or left untouched (0x0010
+// with 0x0001), beneath meaning the display as it was before the screen when a copy was kept.
+void ScreenStack::paint_areas(OpenScreen& open, const std::vector<Cell>& copy) {
+  const auto elements = open.screen->elements;
+  auto beneath = [&](int row, int column) {
+    return copy.empty() ? display_.at(row, column) : copy[cell_index(row, column, kWholeDisplay)];
+  };
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& element = elements[i];
-    if (is_field(element.kind)) open.fields.push_back(static_cast<int>(i));
     if (element.kind != Kind::AREA) continue;
     const bool keep = element.flags & flag::kKeepBeneath;
     const bool untouched = keep && (element.flags & flag::kColourBeneath);
-    const std::uint8_t colour = colour_of(element);
+    const std::uint8_t colour = element_colour(open, element);
     open.colours[i] = colour;
     for (int cell = 1; cell <= cell_count(group_of(elements, element)); ++cell) {
       const Position at = element_position(open, element, cell);
       for (int row = std::max(at.row, 1); row < at.row + element.rows && row <= kRows; ++row)
         for (int column = std::max(at.column, 1);
              column < at.column + element.columns && column <= kColumns; ++column) {
-          const Cell beneath = from_copy(row, column);
+          const Cell under = beneath(row, column);
           if (untouched)
-            display.at(row, column) = beneath;
+            display_.at(row, column) = under;
           else
-            put(row, column, keep ? beneath.ch : std::uint8_t{' '}, colour);
+            put(row, column, keep ? under.ch : std::uint8_t{' '}, colour);
         }
     }
   }
+}
 
-  // Second pass: the colours of everything else, and the selected colours of fields and items.
+// The colours of everything but areas and groups, and the selected colours of fields and items.
+void ScreenStack::colour_elements(OpenScreen& open) const {
+  const auto elements = open.screen->elements;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& element = elements[i];
     if (element.kind == Kind::AREA || element.kind == Kind::REPEAT_GROUP) continue;
-    open.colours[i] = colour_of(element);
-    open.selected[i] = colour_override
-                           ? swapped(*colour_override)
+    open.colours[i] = element_colour(open, element);
+    open.selected[i] = colour_override_
+                           ? swapped(*colour_override_)
                            : selected_colour(open.colours[i], element.selected, element.flags);
   }
+}
 
-  // Third pass: texts and values, or only their colours.
+// Texts and values in every cell of their group, or only their colours.
+void ScreenStack::draw_elements(const OpenScreen& open) {
+  const auto elements = open.screen->elements;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Element& element = elements[i];
-    if (!drawn_in_third_pass(element.kind)) continue;
+    if (!drawn_with_text(element.kind)) continue;
     const bool show = element.flags & flag::kShow;
     const bool fixed_text = element.kind == Kind::LABEL || element.kind == Kind::CHOICE_ITEM;
     const std::string text = !show        ? std::string()
@@ -265,24 +379,21 @@ void FormService::State::open_screen(const Screen& screen, std::span<const Varia
         put_colour(at.row, at.column, width, open.colours[i]);
     }
   }
-
-  last_key = 0;
-  stack.push_back(std::move(open));
 }
 
-void FormService::State::close_screen(const Screen& screen) {
+void ScreenStack::close(const Screen& screen) {
   OpenScreen* open = current();
   if (!open || open->screen != &screen) return;
   if (!open->whole_display) restore_cells(open->window, open->saved);
-  colour_in_force = open->colour_before;
-  if (!border_fixed) display.set_border(open->border_before);
+  colour_in_force_ = open->colour_before;
+  if (!border_fixed_) display_.set_border(open->border_before);
   const bool whole = open->whole_display;
-  stack.pop_back();
-  display.set_cursor(1, 1, platform::CursorShape::kHidden);
-  if (stack.empty() && whole)
+  stack_.pop_back();
+  display_.set_cursor(1, 1, platform::CursorShape::kHidden);
+  if (stack_.empty() && whole)
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= kColumns; ++column)
-        put(row, column, ' ', colour_in_force);
+        put(row, column, ' ', colour_in_force_);
 }
 
 }  // namespace forms

@@ -1,0 +1,47 @@
+// The framed boxes of the form service: the stop box, the stop for program errors, the help
+// window and its messages, and the program's message box. Each saves the cells it covers and
+// puts them back; none touches the screen stack's screens, so the program goes on where it was.
+// The boxes keep no state of their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "forms/help_file.hpp"
+#include "forms/key_reader.hpp"
+#include "forms/screen_stack.hpp"
+#include "forms/tones.hpp"
+
+namespace forms {
+
+class Boxes {
+ public:
+  Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,
+        platform::Display& display, platform::Process& process, const std::string& version_text);
+
+  // The stop box with the text: returns on Enter or Ctrl-Enter; Esc, Ctrl-Esc and Ctrl-Q end
+  // the program with exit code 0.
+  void stop_box(std::string_view shown_text);
+  // The stop box with the error text and "Press any key to end the program"; after a key the
+  // program ends with exit code 1.
+  [[noreturn]] void program_error(std::string_view error_text);
+  void message_box(std::string_view text);
+  // The help window for the topic (help.cpp), or the message why none can be shown.
+  void show_help(std::string_view topic);
+
+ private:
+  void draw_stop_box(std::string_view shown_text, std::string_view key_line);
+  void draw_message(const Window& box, std::string_view text);
+  void help_message(std::string_view text);
+  void draw_help_page(const HelpTopic& topic, int page, int pages);
+
+  ScreenStack& screens_;
+  KeyReader& keys_;
+  Tones& tones_;
+  const HelpLookup& help_;
+  platform::Display& display_;
+  platform::Process& process_;
+  const std::string& version_text_;
+};
+
+}  // namespace forms

@@ -1,0 +1,37 @@
+// Field entry: ACCEPT over the fields of the current screen and the keys of the four field kinds
+// (entry, choice, pause, point). It owns the typing mode that Ins last set.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/boxes.hpp"
+
+namespace forms {
+
+// How a field's entry ended.
+enum class FieldEnd : std::uint8_t { kForward, kBack };
+
+class FieldEntry {
+ public:
+  FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxes& boxes,
+             platform::Display& display, const NationalSettings& settings);
+
+  // Runs the current screen's fields from the current one until one completes forwards.
+  void accept();
+
+ private:
+  FieldEnd run_entry(OpenScreen& open, int element);
+  FieldEnd run_choice(OpenScreen& open, int element);
+  FieldEnd run_pause(OpenScreen& open, int element);
+  FieldEnd run_point(OpenScreen& open, int element);
+
+  ScreenStack& screens_;
+  KeyReader& keys_;
+  Tones& tones_;
+  Boxes& boxes_;
+  platform::Display& display_;
+  const NationalSettings& settings_;
+  bool insert_mode_ = false;  // the typing mode last set with Ins
+};
+
+}  // namespace forms

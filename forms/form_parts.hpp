@@ -1,0 +1,36 @@
+// The form service as the parts it is made of: the screen stack, the key reader, the tones, the
+// help lookup, the boxes and field entry. Each part owns its state; this only wires them.
+#pragma once
+
+#include "forms/boxes.hpp"
+#include "forms/field_entry.hpp"
+#include "forms/help_file.hpp"
+#include "forms/key_reader.hpp"
+#include "forms/screen_stack.hpp"
+#include "forms/tones.hpp"
+
+namespace forms {
+
+struct FormService::Parts final : KeyReader::Interruptions {
+  Parts(platform::Machine& machine, const NationalSettings& settings, const FormOptions& options)
+      : screens(machine.display, machine.memory, settings),
+        keys(machine.display, machine.keyboard, *this),
+        tones(machine.display, machine.speaker),
+        help(machine.files, machine.environment, settings, options.help_directory),
+        boxes(screens, keys, tones, help, machine.display, machine.process, options.version_text),
+        fields(screens, keys, tones, boxes, machine.display, settings) {}
+
+  void stop_for_break() override { boxes.stop_box("Ctrl-Break"); }
+  void help_key(bool in_stop_box) override {
+    boxes.show_help(in_stop_box ? std::string() : help.topic_in_force(screens.help_topic()));
+  }
+
+  ScreenStack screens;
+  KeyReader keys;
+  Tones tones;
+  HelpLookup help;
+  Boxes boxes;
+  FieldEntry fields;
+};
+
+}  // namespace forms
