@@ -1,14 +1,15 @@
-// The program entry: the command line (none, besides --help and --version), the check that it
-// runs in a terminal, then the program on the real machine of the terminal.
+// The program entry: the command line, the directory it runs in, then either a mode that needs
+// no terminal or the check that it runs in one and the program on the real machine of the
+// terminal.
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "platform/search_path.hpp"
+#include "platform/shell_run.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #ifdef AGENDOR9_SAVE_PAUSES
 #include <cstdlib>
@@ -18,18 +19,22 @@
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: agendor9\n"
-    "\n"
-    "A reminder for anniversaries, birthdays and appointments, with Spanish screens, for an\n"
-    "80 x 25 UTF-8 terminal. It keeps its notes in AGENDO.FIL in the current directory (the\n"
-    "previous file as AGENDO.BAK) and announces the notes of the day when it starts.\n"
-    "\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
-    "\n"
-    "See agendor9(1) for the keys.\n";
-constexpr char kUsage[] = "usage: agendor9 [--help | --version]\n";
+// Writes the text of a mode that ends at once; exit code 0, or 1 when standard output fails.
+int print(const std::string& text) {
+  if (std::string failure = platform::write_standard_output(text); !failure.empty()) {
+    platform::write_standard_error("agendor9: cannot write to standard output: " + failure + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Enters the directories of -C in turn; empty, or the message when one cannot be entered.
+std::string enter_directories(const app::CommandLine& line) {
+  for (const std::string& directory : line.directories)
+    if (std::string failure = platform::change_directory(directory); !failure.empty())
+      return "agendor9: cannot change to directory '" + directory + "': " + failure + "\n";
+  return {};
+}
 
 // Where the greeting program is looked for after PATH: the installation's directory for the
 // program's helpers; a program run from its build tree also finds the one built beside it.
@@ -39,23 +44,10 @@ std::vector<std::string> greeting_directories() {
   return directories;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("agendor9 %s\n", AGENDOR9_VERSION);
-    return 0;
-  }
-  if (argc > 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+int run_screens() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("agendor9: needs a terminal on standard input and standard output\n", stderr);
+    platform::write_standard_error(
+        "agendor9: needs a terminal on standard input and standard output\n");
     return 1;
   }
   platform::terminal::TerminalMachine machine(greeting_directories());
@@ -75,4 +67,26 @@ int main(int argc, char** argv) {
   }
 #endif
   return app::run(machine.machine(), options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine line = app::parse_command_line(argc, argv);
+  if (line.mode == app::Mode::kBadUsage) {
+    platform::write_standard_error(app::usage_error_text(line.problem));
+    return 2;
+  }
+  if (std::string failure = enter_directories(line); !failure.empty()) {
+    platform::write_standard_error(failure);
+    return 2;
+  }
+  switch (line.mode) {
+    case app::Mode::kHelp:
+      return print(app::help_text());
+    case app::Mode::kVersion:
+      return print(app::version_text(AGENDOR9_VERSION));
+    default:
+      return run_screens();
+  }
 }

@@ -1,0 +1,35 @@
+// The program's command line: which mode it runs in and where, read with getopt_long, and the
+// texts of --help, --version and a bad command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+enum class Mode {
+  kScreens,  // no option: the screens in the terminal
+  kHelp,
+  kVersion,
+  kBadUsage,  // the command line cannot be run; problem says why
+};
+
+struct CommandLine {
+  Mode mode = Mode::kScreens;
+  // The directories of -C / --directory in their order; each is entered from the one before.
+  std::vector<std::string> directories;
+  // For kBadUsage: what is wrong, naming the argument.
+  std::string problem;
+};
+
+CommandLine parse_command_line(int argc, char* const argv[]);
+
+// The text of --help: every option, in lines of at most 79 columns.
+std::string help_text();
+// The text of --version: the version, the copyright and the licence.
+std::string version_text(std::string_view version);
+// The message for a bad command line: the problem and where help is.
+std::string usage_error_text(std::string_view problem);
+
+}  // namespace app

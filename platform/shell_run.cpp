@@ -1,0 +1,48 @@
+// Standard output and error, the working directory and the UTC clock over the system calls.
+#include "platform/shell_run.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+std::string write_standard_output(std::string_view bytes) {
+  // With the signal's default a closed pipe would end the program with no word and no status
+  // of its own; ignored, the write fails with EPIPE and the program says so.
+  std::signal(SIGPIPE, SIG_IGN);
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return std::strerror(ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+void write_standard_error(std::string_view message) {
+  while (!message.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, message.data(), message.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    message.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string change_directory(const std::string& path) {
+  return ::chdir(path.c_str()) == 0 ? std::string() : std::strerror(errno);
+}
+
+UtcTime utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+}  // namespace platform

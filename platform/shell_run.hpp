@@ -1,0 +1,29 @@
+// What a run of the program from a shell needs of the system besides its files: standard output
+// written in full (a reader that went away is an error to report, not a silent end), standard
+// error, the working directory, and the clock in UTC.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes every byte on standard output; empty, or the system's reason it could not.
+std::string write_standard_output(std::string_view bytes);
+// Writes the message on standard error, as far as that goes.
+void write_standard_error(std::string_view message);
+// Makes the directory the working directory; empty, or the system's reason it could not.
+std::string change_directory(const std::string& path);
+
+struct UtcTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+// The time now in UTC (through the C library, so that faketime moves it as it moves the date).
+UtcTime utc_now();
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The built program run as a shell, cron or a login script runs it: no terminal at all (a new
+// session, standard input an empty pipe), standard output and error read in full, the date set
+// with faketime when the test gives one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ShellCommand {
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string directory = ".";              // the working directory
+  std::string date = {};                    // "2026-12-30" runs under faketime at 10:00 UTC
+  bool output_closed = false;               // standard output a pipe whose reader has gone
+};
+
+struct ShellRun {
+  int code = -1;  // the exit code, -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+ShellRun run_from_shell(const ShellCommand& command);
+
+}  // namespace e2e
