@@ -1,0 +1,118 @@
+# The layering of the libraries, checked over the sources: every #include "FOLDER/FILE" of one
+# of our folders must be allowed by the table below for the folder of the file that holds it.
+# Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake. Prints every offending line as
+# FILE:LINE and fails when there is one. Includes of the file's own folder ("harness.hpp") and of
+# other projects are not ours to check.
+
+# Each row: a folder of sources, then what its files may include: folders (only the files
+# directly in them) or single files. A folder without a row takes the row of its nearest parent
+# that has one; a top folder without one is a further program's.
+set(layers
+  ".                      app platform platform/terminal platform/save_pauses"
+  "platform               platform"
+  "platform/terminal      platform platform/terminal"
+  "platform/headless      platform platform/headless"
+  "platform/save_pauses   platform platform/save_pauses"
+  "forms                  platform forms"
+  "store                  platform forms/values.hpp forms/dates.hpp store"
+  "app                    platform forms store app"
+  "app/fuzz               platform platform/headless forms store app"
+  "tests/forms            platform platform/headless forms tests/forms"
+  "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
+  "tests/app              platform platform/headless forms store app tests/app"
+  "tests/platform         platform platform/terminal platform/headless forms/keys.hpp"
+  "tests/e2e              platform platform/terminal tests/e2e"
+  "bench                  platform platform/terminal platform/headless forms store app")
+# A further program's folder: as app, with the real machine for its entry, and itself.
+set(further_program platform platform/terminal forms store app)
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckLayers.cmake: give the source tree as -DROOT=...")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# The table as variables: allowed_<folder> holds the folder's list.
+set(rule_folders)
+foreach(row IN LISTS layers)
+  string(REGEX REPLACE "[ \t]+" ";" row "${row}")
+  list(POP_FRONT row folder)
+  list(APPEND rule_folders "${folder}")
+  set("allowed_${folder}" "${row}")
+endforeach()
+
+# Our top folders: an include that starts with one of them is checked.
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/*")
+set(ours)
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${ROOT}/${entry}" AND NOT entry MATCHES "^(\\.|build)")
+    list(APPEND ours "${entry}")
+  endif()
+endforeach()
+
+# The row of a folder: its own, its nearest parent's, or the further program's.
+function(rule_of folder out_rule out_allowed)
+  set(probe "${folder}")
+  while(NOT probe STREQUAL "")
+    if(probe IN_LIST rule_folders)
+      set(${out_rule} "${probe}" PARENT_SCOPE)
+      set(${out_allowed} "${allowed_${probe}}" PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT probe MATCHES "/")
+      break()
+    endif()
+    string(REGEX REPLACE "/[^/]*$" "" probe "${probe}")
+  endwhile()
+  string(REGEX REPLACE "/.*" "" top "${folder}")
+  set(${out_rule} "${top} (a further program)" PARENT_SCOPE)
+  set(${out_allowed} ${further_program} "${top}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.cpp" "${ROOT}/*.hpp" "${ROOT}/*.h")
+list(FILTER sources EXCLUDE REGEX "^(build[^/]*|tests/data|\\.[^/]*)/")
+list(SORT sources)
+
+# The line number of the first line of the file that is the text (only for the lines reported).
+function(line_number file text out)
+  file(READ "${file}" content)
+  # List separators and brackets would split or join the lines; they never occur in an include
+  # of ours.
+  string(REGEX REPLACE "[][;\\]" "_" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  list(FIND lines "${text}" index)
+  math(EXPR number "${index} + 1")
+  set(${out} "${number}" PARENT_SCOPE)
+endfunction()
+
+set(offences 0)
+foreach(source IN LISTS sources)
+  get_filename_component(folder "${source}" DIRECTORY)
+  if(folder STREQUAL "")
+    set(folder ".")
+  endif()
+  rule_of("${folder}" rule allowed)
+  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "\"([^\"]+)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    if(NOT included MATCHES "^([^/]+)/" OR NOT CMAKE_MATCH_1 IN_LIST ours)
+      continue()
+    endif()
+    get_filename_component(included_folder "${included}" DIRECTORY)
+    if(included_folder IN_LIST allowed OR included IN_LIST allowed)
+      continue()
+    endif()
+    line_number("${ROOT}/${source}" "${line}" number)
+    string(REPLACE ";" ", " allowed_text "${allowed}")
+    message("${source}:${number}: ${line}\n  ${rule} may include: ${allowed_text}")
+    math(EXPR offences "${offences} + 1")
+  endforeach()
+endforeach()
+
+if(offences GREATER 0)
+  message(FATAL_ERROR "${offences} include(s) against the layering of the libraries")
+endif()
