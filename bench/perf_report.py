@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-# Times the real program in a pseudo-terminal and prints the figures of docs/performance.md:
-# start-up to the first complete list screen (0, 1 000 and 65 535 notes, sorted and shuffled)
-# beside the floor of reading and sorting the same file, bytes and CPU per key, peak memory and
-# the save of 65 535 notes. Usage: perf_report.py PROGRAM (bench/perf_report.sh builds it).
+# Times the real program beside its floors in one run and prints the figures of
+# docs/performance.md. Every start-up, the program's and its floor's, goes through the same
+# small C launcher (pty_launch: forkpty, the device-attributes query answered after a reply
+# delay, the clock stopped when the twelfth line of the list has been read). The key figures
+# come from one session of the program in a pseudo-terminal of this script; CPU times are the
+# program's own (its /proc schedstat and its rusage). Usage: perf_report.py BUILD_DIRECTORY
+# (bench/perf_report.sh builds the release programs and passes build/release).
 import datetime
 import fcntl
 import os
@@ -18,8 +21,13 @@ import tempfile
 import termios
 import time
 
-PROGRAM = os.path.abspath(sys.argv[1])
-REPEATS = 5
+BUILD = os.path.abspath(sys.argv[1])
+PROGRAM = os.path.join(BUILD, "agendor9")
+LAUNCH = os.path.join(BUILD, "bench", "pty_launch")
+STARTUP_FLOOR = os.path.join(BUILD, "bench", "startup_floor")
+SAVE_FLOOR = os.path.join(BUILD, "bench", "save_floor")
+TERMINAL_BENCH = os.path.join(BUILD, "bench", "terminal_bench")
+REPEATS = 11
 FIRST_DAY = 98255  # 1 January 2070: nothing moves or expires before then
 DISTINCT_DAYS = 1500  # the first notes fall on days of their own, the rest 300 to a day
 NOTES_PER_DAY = 300
@@ -29,7 +37,10 @@ TEXTS = ["Boda de Ana y Luis", "Dentista", "Cumple de la abuela Rosa", "Pagar el
          "Aniversario", "Cena con los vecinos del quinto", "ITV del coche"]
 
 DOWN, UP, INS, F10 = b"\x1b[B", b"\x1b[A", b"\x1b[2~", b"\x1b[21~"
+PGUP, PGDN, CTRL_PGUP, CTRL_PGDN, CTRL_HOME = (b"\x1b[5~", b"\x1b[6~", b"\x1b[5;5~",
+                                               b"\x1b[6;5~", b"\x1b[1;5H")
 ESC, CTRL_ESC, SHIFT_ESC, CTRL_ENTER = b"\x1b[27u", b"\x1b[27;5;27~", b"\x1b[27;2;27~", b"\n"
+ENVIRONMENT = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "TZ": "UTC", "PATH": "/usr/bin:/bin"}
 
 
 def day_of(k):
@@ -65,26 +76,29 @@ def top_line_text(order):
     return note_text(order[listed[min(11, len(order) - 1)]]) + b" "
 
 
-class Program:
-    """The program in an 80 x 25 pseudo-terminal that answers the device-attributes query."""
+def launch(directory, marker, command, delay_ms=0, end_keys=SHIFT_ESC, frame_file=None):
+    """Milliseconds to the marker and peak resident set (kB), through pty_launch."""
+    options = ["-d", str(delay_ms), "-k", end_keys]
+    if frame_file:
+        options += ["-o", frame_file]
+    out = subprocess.run([LAUNCH] + options + [marker] + command, cwd=directory, check=True,
+                         stdout=subprocess.PIPE).stdout.split()
+    return float(out[0]), int(out[1])
 
-    def __init__(self, directory, peak_memory_file=None):
-        """With peak_memory_file, GNU time runs the program and writes its peak resident set
-        there (in kB): the pseudo-terminal's own child is a copy of this script until it
-        starts the program, and would count this script's memory."""
-        command = [PROGRAM]
-        if peak_memory_file:
-            command = ["/usr/bin/time", "-o", peak_memory_file, "-f", "%M"] + command
-        self.started = time.monotonic()
+
+class Program:
+    """The program in an 80 x 25 pseudo-terminal of this script that answers the
+    device-attributes query at once; its start is not timed here."""
+
+    def __init__(self, directory):
         pid, fd = pty.fork()
         if pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.chdir(directory)
-            os.execve(command[0], command, {"TERM": "xterm-256color", "LANG": "C.UTF-8",
-                                            "TZ": "UTC", "PATH": "/usr/bin:/bin"})
+            os.execve(PROGRAM, [PROGRAM], ENVIRONMENT)
         self.pid, self.fd = pid, fd
         self.output = b""
-        self.timed = peak_memory_file is not None
+        self.last_byte = time.monotonic()
 
     def read(self, timeout):
         ready, _, _ = select.select([self.fd], [], [], timeout)
@@ -97,6 +111,8 @@ class Program:
         if b"\x1b[c" in chunk:
             os.write(self.fd, b"\x1b[?62;22c")
         self.output += chunk
+        if chunk:
+            self.last_byte = time.monotonic()
         return bool(chunk)
 
     def wait_for(self, text, timeout=60):
@@ -105,21 +121,14 @@ class Program:
             if time.monotonic() > deadline:
                 raise RuntimeError("never shown: %r" % text)
             self.read(0.05)
-        return time.monotonic()
 
     def settle(self, quiet):
         """Reads until no byte has come for the quiet time."""
         while self.read(quiet):
             pass
 
-    def program_pid(self):
-        if not self.timed:
-            return self.pid
-        with open("/proc/%d/task/%d/children" % (self.pid, self.pid)) as f:
-            return int(f.read().split()[0])
-
     def cpu_ns(self):
-        with open("/proc/%d/schedstat" % self.program_pid()) as f:
+        with open("/proc/%d/schedstat" % self.pid) as f:
             return int(f.read().split()[0])
 
     def press(self, steps):
@@ -131,94 +140,162 @@ class Program:
             self.settle(quiet)
         return len(self.output) - before, self.cpu_ns() - cpu
 
+    def until_settled(self, keys, quiet=0.15):
+        """Milliseconds from sending the keys to the last byte they made the program write."""
+        self.settle(quiet)
+        sent = time.monotonic()
+        os.write(self.fd, keys)
+        self.last_byte = sent
+        self.settle(quiet)
+        return (self.last_byte - sent) * 1000
+
     def end(self, keys=SHIFT_ESC):
+        """Wall time from the keys to the end of the process and the program's CPU time over
+        the same stretch (its rusage at the end less its schedstat before the keys: the time
+        the pseudo-terminal's child spent before it started the program is in both)."""
+        cpu_before = self.cpu_ns()
+        asked = time.monotonic()
         os.write(self.fd, keys)
         while True:
-            self.read(0.05)
+            self.read(0.001)
             done, status, usage = os.wait4(self.pid, os.WNOHANG)
             if done:
                 break
+        ended = time.monotonic()
         os.close(self.fd)
         if os.waitstatus_to_exitcode(status) != 0:
             raise RuntimeError("the program ended with %d" % status)
-        return time.monotonic(), usage
+        cpu_total = (usage.ru_utime + usage.ru_stime) * 1e9
+        return (ended - asked) * 1000, (cpu_total - cpu_before) / 1e6
 
 
-def floor_ms(path):
-    """Reading the file and sorting it in memory by date, stably, in one process."""
-    started = time.monotonic()
-    subprocess.run(["sort", "--stable", "--parallel=1", "-k1.1,1.5", path],
-                   stdout=subprocess.DEVNULL, env={"LC_ALL": "C"}, check=True)
-    return (time.monotonic() - started) * 1000
-
-
-def start_up(directory, marker):
-    program = Program(directory)
-    shown = program.wait_for(marker)
-    program.settle(0.02)
-    program.end()
-    return (shown - program.started) * 1000
-
-
-def main():
-    work = tempfile.mkdtemp(prefix="agendor9-perf-")
-    data = os.path.join(work, "AGENDO.FIL")
-    print("Start-up to the first complete list screen, median of %d (ms):" % REPEATS)
-    print("| Notes | Order | File | Program | Floor (read + sort) | Ratio |")
-    print("|---|---|---|---|---|---|")
-    for n in (0, 1000, 65535):
-        for shuffled in (False, True):
-            if n == 0 and shuffled:
-                continue
-            order, content = notes(n, shuffled)
-            with open(data, "wb") as f:
-                f.write(content)
-            marker = top_line_text(order)  # before the clock starts: it takes a while
-            program = statistics.median(start_up(work, marker) for _ in range(REPEATS))
-            floor = statistics.median(floor_ms(data) for _ in range(REPEATS))
-            print("| %d | %s | %d bytes | %.1f | %.1f | %.1f |" % (
-                n, "shuffled" if shuffled else "sorted", len(content), program, floor,
-                program / floor))
-
-    # Keys on the list of 65 535 shuffled notes; then its peak memory and its save.
-    order, content = notes(65535, True)
-    with open(data, "wb") as f:
+def write_notes(path, n, shuffled):
+    order, content = notes(n, shuffled)
+    with open(path, "wb") as f:
         f.write(content)
-    marker = top_line_text(order)
-    peak_file = os.path.join(work, "peak")
-    program = Program(work, peak_file)
-    program.wait_for(marker)
+    return order, content
+
+
+def start_up_table(work, data):
+    """Start-up of the program and of its floor, interleaved, medians; the peaks of the
+    empty file's and of the 65 535 shuffled notes' runs."""
+    print("Start-up to the first complete list screen, median of %d (ms), program and floor "
+          "each started by pty_launch:" % REPEATS)
+    print("| Notes | Order | File (bytes) | Reply delay | Program | Floor | Ratio |")
+    print("|---|---|---|---|---|---|---|")
+    frame = os.path.join(work, "frame")
+    peaks = {}
+    for n, shuffled, delay in [(0, False, 0), (1000, False, 0), (1000, True, 0),
+                               (65535, False, 0), (65535, True, 0), (0, False, 20),
+                               (65535, True, 20)]:
+        order, content = write_notes(data, n, shuffled)
+        marker = top_line_text(order)
+        launch(work, marker, [PROGRAM], delay, frame_file=frame)  # the floor's first frame
+        floor_command = [STARTUP_FLOOR, frame] + ([data] if n else [])
+        program, floor = [], []
+        for _ in range(REPEATS):
+            program.append(launch(work, marker, [PROGRAM], delay))
+            floor.append(launch(work, marker, floor_command, delay))
+        program_ms = statistics.median(p[0] for p in program)
+        floor_ms = statistics.median(f[0] for f in floor)
+        print("| %d | %s | %d | %d ms | %.1f | %.1f | %.2f |" % (
+            n, "shuffled" if shuffled else "sorted", len(content), delay, program_ms,
+            floor_ms, program_ms / floor_ms))
+        if delay == 0 and (n == 0 or shuffled):
+            peaks[n] = (max(p[1] for p in program), max(f[1] for f in floor))
+    return peaks
+
+
+def key_table(work, data):
+    """Bytes and CPU per key, and the calendar's wall times, on the 65 535 shuffled notes."""
+    order, _ = write_notes(data, 65535, True)
+    program = Program(work)
+    program.wait_for(top_line_text(order))
     program.settle(0.05)
     print()
     print("Per key on the list of 65 535 notes, mean of the repeats:")
     print("| Keys | Repeats | Bytes written | CPU time (µs) |")
     print("|---|---|---|---|")
-    # The calendar opens in five steps of one timer period (55 ms) each: it settles slowly.
     actions = [
         ("Down", [(DOWN, 0.03)], 100),
         ("Up", [(UP, 0.03)], 100),
         ("Ins, 1225, Esc to the prompt, Ctrl-Esc (abandon)",
          [(INS, 0.05), (b"1225", 0.05)] + [(ESC, 0.05)] * 4 + [(CTRL_ESC, 0.05)], 10),
-        ("F10, then Esc", [(F10, 0.2), (ESC, 0.1)], 10),
+        ("F10, then Esc", [(F10, 0.4), (ESC, 0.1)], 10),
     ]
     for name, steps, repeats in actions:
         results = [program.press(steps) for _ in range(repeats)]
         print("| %s | %d | %.0f | %.0f |" % (name, repeats,
                                               statistics.mean(r[0] for r in results),
                                               statistics.mean(r[1] for r in results) / 1000))
-    cpu_before_save = program.cpu_ns()
-    asked = time.monotonic()
-    ended, usage = program.end(CTRL_ENTER)
-    cpu_total = (usage.ru_utime + usage.ru_stime) * 1e9  # GNU time's own CPU is a few µs
-    with open(peak_file) as f:
-        peak_kb = int(f.read().split()[-1])
-    saved = os.path.getsize(data)
     print()
-    print("Peak memory (maximum resident set) of that run, load, keys and save: %.1f MB"
-          % (peak_kb / 1024))
-    print("Save of the 65 535 notes (%d bytes), Ctrl-Enter to the end of the process: "
-          "%.1f ms wall, %.1f ms CPU" % (saved, (ended - asked) * 1000,
-                                         (cpu_total - cpu_before_save) / 1e6))
+    print("The calendar, from the key to its last byte (the complete month), median of %d (ms):"
+          % REPEATS)
+    print("| Key | Wall time |")
+    print("|---|---|")
+    opened = []
+    for _ in range(REPEATS):
+        opened.append(program.until_settled(F10))
+        program.until_settled(ESC)
+    print("| F10 (opening) | %.0f |" % statistics.median(opened))
+    program.until_settled(F10)
+    for name, key in [("PgUp", PGUP), ("PgDn", PGDN), ("Ctrl-PgUp", CTRL_PGUP),
+                      ("Ctrl-PgDn", CTRL_PGDN), ("Ctrl-Home", CTRL_HOME)]:
+        print("| %s | %.0f |" % (name, statistics.median(
+            program.until_settled(key) for _ in range(REPEATS))))
+    program.until_settled(ESC)
+    program.end()
+
+
+def save_table(work, data):
+    """The program's save of 65 535 notes beside the floor's, medians."""
+    program_runs = []
+    for _ in range(5):
+        order, _ = write_notes(data, 65535, True)
+        program = Program(work)
+        program.wait_for(top_line_text(order))
+        program.settle(0.05)
+        program_runs.append(program.end(CTRL_ENTER))
+    saved = os.path.getsize(data)
+    floor_runs = [tuple(float(x) for x in subprocess.run(
+        [SAVE_FLOOR, work], check=True, stdout=subprocess.PIPE).stdout.split())
+        for _ in range(5)]
+    print()
+    print("Save of the 65 535 notes (%d bytes, both fsyncs), median of 5 (ms):" % saved)
+    print("| | Program (Ctrl-Enter to the end of the process) | Floor (save_floor) | Ratio |")
+    print("|---|---|---|---|")
+    for i, name in ((0, "Wall"), (1, "CPU")):
+        program_ms = statistics.median(r[i] for r in program_runs)
+        floor_ms = statistics.median(r[i] for r in floor_runs)
+        print("| %s | %.1f | %.1f | %.2f |" % (name, program_ms, floor_ms, program_ms / floor_ms))
+
+
+def peak_table(work, data, peaks):
+    order, content = write_notes(data, 65535, True)
+    frame = os.path.join(work, "frame")
+    marker = top_line_text(order)
+    launch(work, marker, [PROGRAM], frame_file=frame)
+    _, saving_peak = launch(work, marker, [PROGRAM], end_keys=CTRL_ENTER)
+    print()
+    print("Peak memory (maximum resident set, from pty_launch's rusage; MB):")
+    print("| Run | Program | Floor |")
+    print("|---|---|---|")
+    print("| empty file, start and Shift-Esc | %.1f | %.1f |" % (peaks[0][0] / 1024,
+                                                              peaks[0][1] / 1024))
+    print("| 65 535 shuffled, start and Shift-Esc | %.1f | %.1f |" % (peaks[65535][0] / 1024,
+                                                                    peaks[65535][1] / 1024))
+    print("| 65 535 shuffled, start and save | %.1f | |" % (saving_peak / 1024))
+    print("(floor of 65 535 notes by the issue's rule: file size + 8 bytes a note over the "
+          "empty floor: %.1f MB)" % ((peaks[0][1] * 1024 + len(content) + 8 * 65535) / 2**20))
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="agendor9-perf-")
+    data = os.path.join(work, "AGENDO.FIL")
+    peaks = start_up_table(work, data)
+    key_table(work, data)
+    save_table(work, data)
+    peak_table(work, data, peaks)
     shutil.rmtree(work)
 
 

@@ -1,0 +1,85 @@
+// The floor of the program's save: the bytes of the saved file already in memory, written by
+// the same steps as the program's safe save (the new file created exclusively and given the
+// data file's permission bits, written in 256 KiB blocks, flushed and closed; the data file
+// linked aside, the new file renamed over it, the old name renamed to the backup, the
+// directory flushed). Prints the wall and CPU time of those steps in milliseconds.
+//
+// Usage: save_floor DIRECTORY (holding AGENDO.FIL, whose bytes are written back)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kWriteBlock = 256 * 1024;
+
+double milliseconds(clockid_t clock) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::string whole_file(const std::string& path) {
+  std::string bytes;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) return bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return bytes;
+}
+
+bool save(const std::string& directory, const std::string& bytes) {
+  std::string data = directory + "/AGENDO.FIL";
+  std::string fresh = data + ".tmp-new";
+  std::string kept = data + ".tmp-old";
+  std::string backup = directory + "/AGENDO.BAK";
+  struct stat status {};
+  if (::stat(data.c_str(), &status) != 0) return false;
+  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 07777);
+  if (fd < 0 || ::fchmod(fd, status.st_mode & 07777) != 0) return false;
+  for (std::size_t at = 0; at < bytes.size(); at += kWriteBlock) {
+    std::size_t length = std::min(kWriteBlock, bytes.size() - at);
+    if (::write(fd, bytes.data() + at, length) != static_cast<ssize_t>(length)) return false;
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) return false;
+  if (::link(data.c_str(), kept.c_str()) != 0) return false;
+  if (::rename(fresh.c_str(), data.c_str()) != 0) return false;
+  if (::rename(kept.c_str(), backup.c_str()) != 0) return false;
+  int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool flushed = directory_fd >= 0 && ::fsync(directory_fd) == 0;
+  if (directory_fd >= 0) ::close(directory_fd);
+  return flushed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: save_floor DIRECTORY\n", stderr);
+    return 2;
+  }
+  std::string directory = argv[1];
+  std::string bytes = whole_file(directory + "/AGENDO.FIL");
+  double wall = milliseconds(CLOCK_MONOTONIC);
+  double cpu = milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+  if (!save(directory, bytes)) {
+    std::perror("save_floor");
+    return 1;
+  }
+  std::printf("%.3f %.3f\n", milliseconds(CLOCK_MONOTONIC) - wall,
+              milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+  return 0;
+}
