@@ -1,4 +1,4 @@
-// Choosing the speaker's voice once at start, and sounding a tone for an exact time.
+// Choosing the speaker's voice once, at the first tone, and sounding a tone for an exact time.
 #include "platform/terminal/terminal_speaker.hpp"
 
 #include <linux/kd.h>
@@ -18,12 +18,16 @@ constexpr int kHighestHz = 20000;
 
 TerminalSpeaker::TerminalSpeaker(TerminalSession& session, int console_fd, bool ssh_session)
     : session_(session), console_fd_(console_fd) {
-  if (ssh_session) return;
-  if (alsa_.open()) {
-    voice_ = Voice::kSoundCard;
-  } else if (ioctl(console_fd_, KIOCSOUND, 0) == 0) {
-    voice_ = Voice::kConsole;  // the console itself, or the right to configure it
-  }
+  if (ssh_session) voice_ = Voice::kBell;
+}
+
+// Loading the sound library and opening its device costs more than the rest of a start (its
+// configuration files, every card's device tried): it is done when the first tone is due.
+TerminalSpeaker::Voice TerminalSpeaker::choose_voice() {
+  if (alsa_.open()) return Voice::kSoundCard;
+  // The console itself, or the right to configure it.
+  if (ioctl(console_fd_, KIOCSOUND, 0) == 0) return Voice::kConsole;
+  return Voice::kBell;
 }
 
 void TerminalSpeaker::play(int frequency_hz, std::uint32_t periods) {
@@ -31,7 +35,8 @@ void TerminalSpeaker::play(int frequency_hz, std::uint32_t periods) {
   auto sleep = [this](std::int64_t until) { session_.sleep_until(until); };
   bool audible = frequency_hz >= kLowestHz && frequency_hz <= kHighestHz && periods > 0;
   if (!audible) return sleep(deadline);
-  switch (voice_) {
+  if (!voice_) voice_ = choose_voice();
+  switch (*voice_) {
     case Voice::kSoundCard:
       alsa_.play(frequency_hz, deadline, sleep);
       if (!alsa_.is_open()) voice_ = Voice::kBell;

@@ -3,6 +3,8 @@
 // the error beep. Every duration is kept on the monotonic clock; no sound is ever an error.
 #pragma once
 
+#include <optional>
+
 #include "platform/machine.hpp"
 #include "platform/terminal/alsa_output.hpp"
 #include "platform/terminal/terminal_session.hpp"
@@ -14,13 +16,15 @@ class TerminalSpeaker final : public Speaker {
   enum class Voice : std::uint8_t { kSoundCard, kConsole, kBell };
   // In an SSH session a sound card would play on the far machine: the bell is used there.
   TerminalSpeaker(TerminalSession& session, int console_fd, bool ssh_session);
+  // The first audible tone chooses the voice; its duration still holds from the call.
   void play(int frequency_hz, std::uint32_t periods) override;
-  Voice voice() const { return voice_; }
 
  private:
+  Voice choose_voice();
+
   TerminalSession& session_;
   int console_fd_;
-  Voice voice_ = Voice::kBell;
+  std::optional<Voice> voice_;
   AlsaOutput alsa_;
 };
 
