@@ -45,6 +45,8 @@ constexpr int kKittyAnswerMs = 300;
 // What a signal handler needs to restore the terminal.
 struct Restore {
   volatile sig_atomic_t taken = 0;
+  // A reply to the start's queries is still on its way.
+  volatile sig_atomic_t reply_due = 0;
   int input_fd = -1;
   int output_fd = -1;
   termios saved{};
@@ -77,9 +79,10 @@ std::int64_t milliseconds_left(std::int64_t deadline_ns) {
   return left <= 0 ? 0 : (left + 999'999) / 1'000'000;
 }
 
-// Reads and drops input until the reply to the attributes query (CSI ? ... c) or the time is up,
-// so that replies still on their way do not reach the shell. Safe in a signal handler.
-void drain_replies(int fd) {
+// Reads and drops input until the replies to that many attributes queries (CSI ? ... c) or the
+// time is up, so that replies still on their way do not reach the shell. Safe in a signal
+// handler.
+void drain_replies(int fd, int replies) {
   std::int64_t deadline = monotonic_ns() + std::int64_t{kDrainMs} * 1'000'000;
   int matched = 0;  // 0 nothing, 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
   char buffer[256];
@@ -99,7 +102,8 @@ void drain_replies(int fd) {
       } else if (matched == 2) {
         matched = c == '?' ? 3 : 0;
       } else if (matched == 3) {
-        if (c == 'c') return;
+        if (c == 'c' && --replies == 0) return;
+        if (c == 'c') matched = 0;
         if (!((c >= '0' && c <= '9') || c == ';')) matched = 0;
       }
     }
@@ -112,7 +116,7 @@ void restore_terminal() {
   g_restore.taken = 0;
   write_all(g_restore.output_fd, g_restore.leave, g_restore.leave_length);
   write_all(g_restore.output_fd, kAskAttributes.data(), kAskAttributes.size());
-  drain_replies(g_restore.input_fd);
+  drain_replies(g_restore.input_fd, 1 + g_restore.reply_due);
   tcsetattr(g_restore.input_fd, TCSAFLUSH, &g_restore.saved);
 }
 
@@ -214,8 +218,20 @@ void TerminalSession::take() {
   // Keys typed before the program was ready stay in the buffer, as on the PC.
   tcsetattr(input_fd_, TCSANOW, &raw);
   write(kEnter);
-  if (!asked_) detect_kitty();
+  if (!asked_) {
+    // The replies are read just before the first frame: the round trip of a distant terminal
+    // goes by while the program loads its notes.
+    write(kAskKitty);
+    asked_ = true;
+    reply_deadline_ = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
+    g_restore.reply_due = 1;
+  }
   if (kitty_) write(kPushKitty);
+  set_leave();
+  g_restore.taken = 1;
+}
+
+void TerminalSession::set_leave() {
   std::string leave;
   if (kitty_) leave += kPopKitty;
   leave += kLeave;
@@ -223,21 +239,21 @@ void TerminalSession::take() {
   assert(leave.size() <= sizeof g_restore.leave);
   std::memcpy(g_restore.leave, leave.data(), leave.size());
   g_restore.leave_length = leave.size();
-  g_restore.taken = 1;
 }
 
 void TerminalSession::give_back() {
+  if (g_restore.taken) await_replies();
   restore_terminal();
 }
 
 // A kitty reply (CSI ? flags u) before the attributes reply means the protocol is there. The
 // bytes read meanwhile are kept for the keyboard, which drops the replies among them.
-void TerminalSession::detect_kitty() {
-  asked_ = true;
-  write(kAskKitty);
+void TerminalSession::await_replies() {
+  if (!g_restore.reply_due) return;
+  g_restore.reply_due = 0;
   KeyDecoder decoder;
   std::string kept;
-  std::int64_t deadline = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
+  std::int64_t deadline = reply_deadline_;
   bool answered = false;
   while (!answered && monotonic_ns() < deadline) {
     if (wait(deadline, true) != Wake::kInput) continue;
@@ -251,6 +267,10 @@ void TerminalSession::detect_kitty() {
     }
   }
   pending_input_ = std::move(kept);
+  if (kitty_ && g_restore.taken) {
+    write(kPushKitty);
+    set_leave();
+  }
 }
 
 void TerminalSession::write(std::string_view bytes) {
@@ -276,6 +296,7 @@ void TerminalSession::drain_signal_pipe() {
 }
 
 TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_input) {
+  if (want_input) await_replies();
   for (;;) {
     if (want_input && !pending_input_.empty()) return Wake::kInput;
     if (resized_) {
@@ -301,6 +322,7 @@ void TerminalSession::sleep_until(std::int64_t deadline_ns) {
 }
 
 std::string TerminalSession::read_input() {
+  await_replies();
   std::string bytes = std::move(pending_input_);
   pending_input_.clear();
   if (!bytes.empty()) return bytes;

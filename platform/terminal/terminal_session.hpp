@@ -26,8 +26,12 @@ class TerminalSession {
   ~TerminalSession();
 
   // Raw mode, alternate screen, keyboard modes, no autowrap, cursor hidden. The first time it also
-  // asks whether the terminal speaks the kitty keyboard protocol.
+  // asks whether the terminal speaks the kitty keyboard protocol; the reply is awaited later.
   void take();
+  // Reads the replies to the first take's queries (until the attributes reply, or 300 ms after
+  // asking) and puts the keyboard mode they allow in force; at once when done already. Called
+  // before the first frame, before input is read and before the terminal is given back.
+  void await_replies();
   // Puts the terminal back as it was found: keyboard modes, attributes, cursor, autowrap, main
   // screen; late replies drained; the saved terminal modes restored. Nothing when not taken.
   void give_back();
@@ -58,7 +62,7 @@ class TerminalSession {
   std::function<void()> on_resize;
 
  private:
-  void detect_kitty();
+  void set_leave();
   void drain_signal_pipe();
 
   int input_fd_;
@@ -66,6 +70,7 @@ class TerminalSession {
   bool linux_console_;
   bool asked_ = false;
   bool kitty_ = false;
+  std::int64_t reply_deadline_ = 0;
   bool resized_ = false;
   int interrupts_ = 0;
   std::string pending_input_;
