@@ -125,12 +125,11 @@ class Calendar {
   }
 
   void open_windows() {
-    platform::Machine& machine = forms_.machine();
     for (const forms::Screen& step : OPENING_STEPS) {
       forms_.OPEN_SCREEN(step);
-      // Each step stays on display for one timer period, so the rectangle is seen growing.
-      machine.display.present();
-      machine.timer.wait(1);
+      // Each step stays on display for one display frame: the rectangle is seen growing, and
+      // the whole calendar is there within a tenth of a second.
+      forms_.machine().display.hold_frame();
     }
     forms_.OPEN_SCREEN(CAL_SCREEN, variables_);
   }

@@ -49,6 +49,10 @@ class Display {
   // Makes what the cells hold visible. The form service calls it before every wait (for a key,
   // for the timer, for a child program), so a frame is shown exactly when the program pauses.
   virtual void present() = 0;
+  // Presents the cells and keeps them in view for one display frame (about 16 ms) before the
+  // program goes on, for a picture that is to be seen only in passing; keys typed meanwhile
+  // wait for their turn. A display without a clock of its own only presents.
+  virtual void hold_frame() { present(); }
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }

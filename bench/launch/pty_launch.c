@@ -77,10 +77,14 @@ int main(int argc, char** argv) {
   const char* frame_file = NULL;
   int option;
   while ((option = getopt(argc, argv, "+d:k:o:")) != -1) {
-    if (option == 'd') delay_ns = atoll(optarg) * 1000000LL;
-    else if (option == 'k') end_keys = optarg;
-    else if (option == 'o') frame_file = optarg;
-    else return 2;
+    if (option == 'd')
+      delay_ns = atoll(optarg) * 1000000LL;
+    else if (option == 'k')
+      end_keys = optarg;
+    else if (option == 'o')
+      frame_file = optarg;
+    else
+      return 2;
   }
   if (argc - optind < 2) {
     fputs("usage: pty_launch [-d DELAY_MS] [-k END_KEYS] [-o FRAME_FILE] MARKER PROGRAM...\n",
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
   }
   const char* marker = argv[optind];
   size_t marker_length = strlen(marker);
-  char* environment[] = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC",
-                         "PATH=/usr/bin:/bin", NULL};
+  char* environment[] = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC", "PATH=/usr/bin:/bin",
+                         NULL};
   struct winsize size = {.ws_row = 25, .ws_col = 80};
 
   long long started = now_ns();

@@ -30,7 +30,13 @@ class HeadlessDisplay final : public Display {
   bool monochrome() const override { return monochrome_; }
   void set_monochrome(bool on) { monochrome_ = on; }
   void present() override { ++frames_; }
+  // Presents; on_hold (when set) sees the display the frame holds.
+  void hold_frame() override {
+    present();
+    if (on_hold) on_hold();
+  }
   int frames() const { return frames_; }
+  std::function<void()> on_hold;
   // Row r (1..25) as UTF-8 text, code page 437 shown as Unicode.
   std::string text(int row) const;
   // All 25 rows of text, joined with newlines.

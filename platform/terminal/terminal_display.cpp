@@ -1,11 +1,15 @@
 // Presenting frames and the window-size message.
 #include "platform/terminal/terminal_display.hpp"
 
+#include "platform/terminal/system_clock.hpp"
+
 namespace platform::terminal {
 namespace {
 
 // Asks the window for 25 rows and 80 columns (honoured by a few terminals only).
 constexpr std::string_view kAskForSize = "\x1b[8;25;80t";
+// One frame of a 60 Hz display.
+constexpr std::int64_t kFrameNs = 1'000'000'000 / 60;
 
 }  // namespace
 
@@ -18,6 +22,7 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options
 }
 
 void TerminalDisplay::present() {
+  session_.await_replies();
   if (!fits()) {
     if (!message_shown_) session_.write(renderer_.size_message(size_.rows, size_.columns));
     message_shown_ = true;
@@ -26,6 +31,11 @@ void TerminalDisplay::present() {
   message_shown_ = false;
   std::string bytes = renderer_.frame(*this);
   if (!bytes.empty()) session_.write(bytes);
+}
+
+void TerminalDisplay::hold_frame() {
+  present();
+  session_.sleep_until(monotonic_ns() + kFrameNs);
 }
 
 void TerminalDisplay::refresh(bool ask_to_grow) {

@@ -13,6 +13,7 @@ class TerminalDisplay final : public Display {
   TerminalDisplay(TerminalSession& session, RenderOptions options);
   bool monochrome() const override { return monochrome_; }
   void present() override;
+  void hold_frame() override;
   // The window holds the 25 x 80 display.
   bool fits() const { return size_.rows >= kRows && size_.columns >= kColumns; }
   // The terminal has been resized or handed back to the program: the size is read again and

@@ -288,27 +288,24 @@ TEST_F(CalendarTest, SystemDateOutsideTheRangeShowsItsMonthWithoutDays) {
   }
 }
 
-TEST_F(CalendarTest, RectangleGrowsOnePeriodPerStep) {
+TEST_F(CalendarTest, RectangleGrowsOneFramePerStep) {
   run_calendar_then_close();
   // The cyan block of each opening step.
   const Block steps[] = {
       {10, 59, 10, 61}, {9, 57, 11, 63}, {8, 53, 12, 67}, {6, 49, 14, 71}, {4, 46, 16, 73}};
-  const auto& waits = m.timer.waits();
-  ASSERT_EQ(waits.size(), 5u);
-  int frames = 0;
-  for (std::size_t i = 0; i < waits.size(); ++i) {
+  EXPECT_TRUE(m.timer.waits().empty()) << "no timer period is waited";
+  const auto& holds = m.timer.holds();
+  ASSERT_EQ(holds.size(), 5u);
+  for (std::size_t i = 0; i < holds.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
-    EXPECT_EQ(waits[i].periods, 1u);
-    EXPECT_GT(waits[i].frames_presented, frames) << "the step was not presented";
-    frames = waits[i].frames_presented;
-    EXPECT_EQ(cells_of_colour(waits[i].screen, 0x30), steps[i]);
+    EXPECT_EQ(cells_of_colour(holds[i].screen, 0x30), steps[i]);
   }
 }
 
 TEST_F(CalendarTest, KeysThatOnlyCompleteTheBarRedrawWithoutReopening) {
   m.keys.press({key::kCtrlEnter, key::kBackspace, key::kIns, key::kDel, 'a'});
   run_calendar_then_close();
-  EXPECT_EQ(m.timer.waits().size(), 5u) << "the rectangle was replayed";
+  EXPECT_EQ(m.timer.holds().size(), 5u) << "the rectangle was replayed";
   EXPECT_EQ(title(m.keys.last()), "DICIEMBRE 1990");
   EXPECT_EQ(bar_cells(m.keys.last()), (std::vector<GridCell>{{5, 2}}));
 }

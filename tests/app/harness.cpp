@@ -74,6 +74,7 @@ void WatchedTimer::pause(int frequency_hz, std::uint32_t periods, bool tone) {
 AppMachine::AppMachine(platform::FileSystem& files)
     : machine_{display, keys, timer, speaker, date, memory, commands, files, environment, process} {
   commands.display = &display;
+  display.on_hold = [this] { timer.hold(); };
 }
 
 int run_program(AppMachine& machine) {

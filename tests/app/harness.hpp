@@ -69,13 +69,17 @@ class WatchedTimer final : public platform::Timer {
   void wait(std::uint32_t periods) override { pause(0, periods, false); }
   // Records the pause and lets the periods pass.
   void pause(int frequency_hz, std::uint32_t periods, bool tone);
+  // Records a frame held on display (no period passes).
+  void hold() { holds_.push_back({0, 0, now_, display_.frames(), display_}); }
   const std::vector<Pause>& waits() const { return waits_; }
+  const std::vector<Pause>& holds() const { return holds_; }
   const std::vector<Pause>& tones() const { return tones_; }
 
  private:
   const HeadlessDisplay& display_;
   std::uint32_t now_ = 0;
   std::vector<Pause> waits_;
+  std::vector<Pause> holds_;
   std::vector<Pause> tones_;
 };
 
