@@ -2,6 +2,7 @@
 #include "platform/file_system.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +19,54 @@ std::string FileSystem::link_target(const std::string&) {
   return {};
 }
 
+long long FileSystem::next_data(int, long long offset) {
+  return offset;
+}
+
+int FileSystem::lock(const std::string&) {
+  return -ENOSYS;
+}
+
+bool same_file(const FileStatus& a, const FileStatus& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+bool same_version(const FileStatus& a, const FileStatus& b) {
+  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns;
+}
+
 namespace {
+
+// Symbolic links followed in a row before the path counts as a loop (the system's own limit).
+constexpr int kMaxLinks = 40;
 
 int failure() {
   return -errno;
+}
+
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// The absolute path of a file that may be missing: its directory resolved when that exists.
+std::string resolved_missing(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string directory = real_path(slash == 0 ? "/" : path.substr(0, slash));
+  if (directory.empty()) return path;
+  return (directory == "/" ? "" : directory) + path.substr(slash);
+}
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char* here = ::getcwd(nullptr, 0);
+  if (!here) return path;
+  std::string full = std::string(here) + "/" + path;
+  std::free(here);
+  return full;
 }
 
 class SystemFiles final : public FileSystem {
@@ -47,6 +92,11 @@ class SystemFiles final : public FileSystem {
   long long seek(int fd, long long offset, int whence) override {
     off_t at = ::lseek(fd, static_cast<off_t>(offset), whence);
     return at < 0 ? failure() : static_cast<long long>(at);
+  }
+  long long next_data(int fd, long long offset) override {
+    off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) data = ::lseek(fd, 0, SEEK_END);  // holes up to the end
+    return data > offset ? static_cast<long long>(data) : offset;
   }
   int sync(int fd) override { return ::fsync(fd) < 0 ? failure() : 0; }
   int change_mode(int fd, unsigned mode) override {
@@ -78,16 +128,38 @@ class SystemFiles final : public FileSystem {
     out.is_regular = S_ISREG(st.st_mode);
     out.mode = static_cast<unsigned>(st.st_mode & 07777);
     out.size = static_cast<std::uint64_t>(st.st_size);
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                      static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     return 0;
   }
   std::string link_target(const std::string& path) override {
     struct stat st {};
     if (::lstat(path.c_str(), &st) < 0 || !S_ISLNK(st.st_mode)) return {};
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return {};
-    std::string target(real);
-    std::free(real);
-    return target;
+    std::string at = absolute(path);
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+      if (::lstat(at.c_str(), &st) < 0) return resolved_missing(at);
+      if (!S_ISLNK(st.st_mode)) return real_path(at);
+      std::string leads(static_cast<std::size_t>(st.st_size) + 1, '\0');
+      const ssize_t length = ::readlink(at.c_str(), leads.data(), leads.size());
+      if (length < 0 || static_cast<std::size_t>(length) >= leads.size()) return {};
+      leads.resize(static_cast<std::size_t>(length));
+      at = leads.front() == '/' ? leads : at.substr(0, at.rfind('/') + 1) + leads;
+    }
+    return {};
+  }
+  int lock(const std::string& path) override {
+    // The descriptor stays open (and the lock held) until the process ends; a program that
+    // dies releases it with its files.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return failure();
+    if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+      int error = failure();
+      ::close(fd);
+      return error == -EAGAIN ? -EWOULDBLOCK : error;
+    }
+    return 0;
   }
 };
 

@@ -15,7 +15,17 @@ struct FileStatus {
   bool is_regular = false;
   unsigned mode = 0;  // permission bits
   std::uint64_t size = 0;
+  // Which file it is (two names of one file share both), and when its bytes last changed.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_ns = 0;
 };
+
+// Two names of one file: the same device and inode.
+bool same_file(const FileStatus& a, const FileStatus& b);
+// The same file with the same bytes as far as the system tells: same file, size and
+// modification time.
+bool same_version(const FileStatus& a, const FileStatus& b);
 
 class FileSystem {
  public:
@@ -27,6 +37,10 @@ class FileSystem {
   virtual long write(int fd, const void* buffer, std::size_t size) = 0;
   // The new offset, or -errno (whence as lseek(2)).
   virtual long long seek(int fd, long long offset, int whence) = 0;
+  // The offset of the first byte at or after offset that may hold something else than NUL: the
+  // bytes skipped lie in holes of a sparse file (and the file's size when only holes follow).
+  // File services that know no holes answer the offset itself.
+  virtual long long next_data(int fd, long long offset);
   // 0, or -errno.
   virtual int sync(int fd) = 0;
   // Sets the permission bits of an open file (fchmod(2)), which open() cannot promise under a
@@ -41,9 +55,13 @@ class FileSystem {
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
-  // of every link on the way. Empty when the path is no link, or a link that leads nowhere;
-  // file services without links keep this answer.
+  // of every link on the way, also when no file is there (a link that leads nowhere). Empty
+  // when the path is no link, or a loop of links; file services without links keep this answer.
   virtual std::string link_target(const std::string& path);
+  // Takes an exclusive lock on the file or directory for as long as the process lives, without
+  // waiting: 0, -EWOULDBLOCK when another process holds it, or the reason it could not be
+  // taken. File services without locks keep the refusal -ENOSYS.
+  virtual int lock(const std::string& path);
 };
 
 // The file services of the operating system.

@@ -47,6 +47,15 @@ void expand_into_record(const char* line, std::size_t length, forms::TextVar rec
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(out), record.end(), ' ');
 }
 
+// Where the first CR, LF or Ctrl-Z lies among the bytes; size when there is none.
+std::size_t next_break(const unsigned char* bytes, std::size_t size) {
+  std::size_t end = size;
+  for (unsigned char wanted : {kLineFeed, kCarriageReturn, kCtrlZ})
+    if (const void* found = std::memchr(bytes, wanted, end))
+      end = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+  return end;
+}
+
 }  // namespace
 
 void append_line(std::string& out, std::string_view record, std::size_t n) {
@@ -95,6 +104,11 @@ std::string DataFile::error_of(int result, const std::string& path) const {
 
 std::string DataFile::open_descriptor(int extra_flags) {
   const std::string where = path();
+  // Only a regular file holds notes: a device, a pipe or a socket is never opened (opening one
+  // may block or change it, and reading one may never end), nor a directory.
+  platform::FileStatus status;
+  if (files_.status(where, status) == 0 && status.exists && !status.is_regular)
+    return std::string(status.is_directory ? kIsADirectory : kNotARegularFile);
   std::string outcome;
   int fd = files_.open(where, O_RDWR | extra_flags, 0666);
   bool read_only = false;
@@ -135,6 +149,9 @@ std::string DataFile::position(std::int64_t p) {
   line_offset_ = p < 1 ? 0 : p - 1;
   line_bytes_ = 0;
   positioned_ = true;
+  // Another program may have changed the file since the last read (the greeting program runs
+  // between reads): what was read ahead is dropped, so that the file is read as it now is.
+  forget_buffer();
   int byte = byte_at(line_offset_);
   if (byte == kReadFailed) {
     end_reached_ = false;
@@ -193,6 +210,8 @@ std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) 
   consumed = 0;
   bool line_ended = false;
   while (!line_ended) {
+    // A full line skips holes of a sparse file whole: they hold only NUL bytes.
+    if (column == kLineBufferSize) consumed = files_.next_data(fd_, start + consumed) - start;
     int first = byte_at(start + consumed);
     if (first == kReadFailed) return read_error_;
     if (first == kNoByte || first == kCtrlZ) break;
@@ -202,6 +221,12 @@ std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) 
     const std::size_t available = buffer_length_ - from;
     std::size_t used = 0;
     while (used < available) {
+      if (column == kLineBufferSize) {
+        // The line is full: only a CR, the line's end or a Ctrl-Z matters until one comes, so
+        // the rest of the block is searched for them at memory speed.
+        used += next_break(bytes + used, available - used);
+        if (used == available) break;
+      }
       unsigned char byte = bytes[used];
       if (byte == kCtrlZ) break;
       ++used;

@@ -24,6 +24,8 @@ inline constexpr std::string_view kFileAlreadyOpen = "FILE ALREADY OPEN";
 inline constexpr std::string_view kOpenedReadOnly = "FILE OPENED READ-ONLY";
 inline constexpr std::string_view kEndOfFile = "END OF FILE";
 inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
+inline constexpr std::string_view kIsADirectory = "FILE IS A DIRECTORY";
+inline constexpr std::string_view kNotARegularFile = "NOT A REGULAR FILE";
 
 // Appends the line that stands for the first n characters of the record: n of 0, or of the
 // record's width or more, means the record up to its last non-blank character. The line is
@@ -49,12 +51,14 @@ class DataFile {
 
   // Opens for reading and writing; when that is refused, for reading only with
   // "FILE OPENED READ-ONLY" (the file is then open). Afterwards no line has been read, and the
-  // end of the file is reached at once when it has no bytes.
+  // end of the file is reached at once when it has no bytes. Anything but a regular file is
+  // refused unopened ("FILE IS A DIRECTORY", "NOT A REGULAR FILE").
   std::string open();
   // Cuts the file to 0 bytes, or makes it when it is missing, and opens it.
   std::string create();
-  // The next read starts at 1-based byte position p (at the first byte when p is below 1).
-  // Opens the file first when it is closed. "END OF FILE" when no line starts there.
+  // The next read starts at 1-based byte position p (at the first byte when p is below 1), in
+  // the file as it is now (nothing read before is kept). Opens the file first when it is
+  // closed. "END OF FILE" when no line starts there.
   std::string position(std::int64_t p = 0);
   // Reads the line behind the one read last (or the line at the position given) into the
   // buffer. A read that starts at the end of the file, or on a Ctrl-Z, fails with

@@ -20,18 +20,17 @@ constexpr std::int32_t kLargestStoredDate = 99999;
 constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
 constexpr std::string_view kReadInPart = " READ IN PART: ";
 constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
+constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
+constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: THAT VERSION IS ";
 
 std::string clipped(const FileName& name) {
   return forms::CLIP(std::string_view(name.data(), name.size()));
 }
 
-// The day number that NOTE_DATE holds: digits from its first position on, then only blanks, of
-// a day from 1 January 1801 to 31 December 2099; 0 for anything else.
+// The day number that NOTE_DATE holds, read by the value rules as the expiry of one-time notes
+// reads it (leading blanks and a sign allowed, digits up to the first other character), when it
+// is a day from 1 January 1801 to 31 December 2099; 0 for anything else.
 std::int32_t stored_day_number(std::string_view date) {
-  std::size_t end = date.find_first_not_of("0123456789");
-  if (end == 0) return 0;
-  if (end != std::string_view::npos && date.find_first_not_of(' ', end) != std::string_view::npos)
-    return 0;
   std::int32_t day = forms::to_number(date);
   return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
 }
@@ -87,16 +86,26 @@ void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
 
 bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
   std::string opened = NOTE_FILE.open();
-  if (NOTE_FILE.is_open()) return true;  // read-only is enough for loading
-  // Only a missing file is created: one that exists but does not open is never emptied.
-  platform::FileStatus status;
-  if (files_.status(NOTE_FILE.path(), status) == 0 && !status.exists) {
+  if (!NOTE_FILE.is_open()) {
+    // Only a missing file is created: one that exists but does not open is never emptied.
+    platform::FileStatus status;
+    if (files_.status(NOTE_FILE.path(), status) != 0 || status.exists) {
+      stop_box(opened);
+      refuse_saving(kNotRead, opened);
+      return false;
+    }
     if (may_create) NOTE_FILE.create();  // a file that cannot be made leaves the list empty
-    return NOTE_FILE.is_open();
+    if (!NOTE_FILE.is_open()) return false;
   }
-  stop_box(opened);
-  refuse_saving(kNotRead, opened);
-  return false;
+  // Read-only is enough for loading. What the file is now tells, later, whether another
+  // program has changed it.
+  files_.status(NOTE_FILE.path(), loaded_);
+  return true;
+}
+
+bool NoteStore::unchanged_since_loaded() {
+  platform::FileStatus now;
+  return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
 }
 
 NoteStore::Fate NoteStore::age(std::int32_t date, std::int32_t today) {
@@ -104,6 +113,22 @@ NoteStore::Fate NoteStore::age(std::int32_t date, std::int32_t today) {
   if (file_buffer.NOTE_KIND()[0] == 'S') return Fate::kDrop;
   move_forward(file_buffer, today);
   return Fate::kKeep;
+}
+
+bool NoteStore::keep(std::deque<NOTE_REC>& kept, std::int32_t date, std::int32_t today,
+                     const StopBox& stop_box) {
+  if (age(date, today) == Fate::kDrop) return true;
+  list_buffer = file_buffer;
+  try {
+    if (kept.size() < static_cast<std::size_t>(NoteList::kMaxEntries)) {
+      kept.push_back(list_buffer);
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  // The list is full: once said, the rest of the file would not fit either.
+  stop_box(kInsufficientMemory);
+  return false;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
@@ -127,20 +152,21 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
       if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
       std::int32_t date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());
       if (today > 0 && date == today) {
+        const NOTE_REC as_read = file_buffer;
         today_check(NOTE_FILE, file_buffer);
+        if (!unchanged_since_loaded()) {
+          // Another program (the greeting program, say) changed the file meanwhile: the rest
+          // of it is no longer behind the note just read. The note stays as it was read, the
+          // rest is not read, and nothing is saved over the file that is there now.
+          file_buffer = as_read;
+          stop_box(kChangedWhileRead);
+          refuse_saving(kReadInPart, kChangedWhileRead);
+          keep(kept, date, today, stop_box);
+          break;
+        }
         date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());  // as read again
       }
-      if (age(date, today) == Fate::kDrop) continue;
-      list_buffer = file_buffer;
-      if (kept.size() >= static_cast<std::size_t>(NoteList::kMaxEntries)) {
-        stop_box(kInsufficientMemory);
-        continue;
-      }
-      try {
-        kept.push_back(list_buffer);
-      } catch (const std::bad_alloc&) {
-        stop_box(kInsufficientMemory);
-      }
+      if (!keep(kept, date, today, stop_box)) break;
     }
     NOTE_FILE.close();
   }
@@ -149,7 +175,13 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
 
 SaveOutcome NoteStore::SAVE_NOTES() {
   if (!save_refusal_.empty()) return {false, save_refusal_};
-  return save_safely(files_, save_paths(), NOTE_LIST);
+  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
+  // A file that another program wrote while the list was on the screen became the backup like
+  // any previous file; the user is told, since that version is now only there.
+  if (outcome.replaced_a_changed_file && outcome.message.empty())
+    outcome.message =
+        "SAVED; " + clipped(DATA_NAME) + std::string(kChangedSinceRead) + clipped(BACKUP_NAME);
+  return outcome;
 }
 
 }  // namespace store

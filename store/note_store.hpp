@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,14 +38,17 @@ class NoteStore {
   // finished or undone; blank lines are dropped; a one-time note of a past day is dropped; a
   // permanent note of a past day moves to its first anniversary on or after today (a note whose
   // date is no day number stays as it is); each note of today goes to the check first. A data
-  // file that exists but cannot be opened, a read error and a note past the last place of the
-  // list show the stop box; after the first two loading ends and SAVE_NOTES is refused for the
-  // run, since the file was not read in full.
+  // file that exists but cannot be opened (also one that is not a regular file), a read error,
+  // a file changed by another program during the check of today's notes, and the first note
+  // past the last place of the list show the stop box and end loading; after all but the last
+  // SAVE_NOTES is refused for the run, since the file was not read in full.
   void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box);
 
   // Writes NOTE_LIST as the data file and keeps the previous one as the backup, safely: on any
   // failure before the new file is in place both files stay exactly as they were. Does nothing
-  // but say why when the load refused saving. The caller holds Ctrl-Break back meanwhile
+  // but say why when the load refused saving. When another program has changed the data file
+  // since it was loaded, the save goes ahead and its message says that the changed file is now
+  // the backup. The caller holds Ctrl-Break back meanwhile
   // (FormService::hold_break), shows the message when there is one, and stays on the list when
   // nothing was saved.
   SaveOutcome SAVE_NOTES();
@@ -68,12 +72,20 @@ class NoteStore {
   // What becomes of the note in the file buffer, of the date it holds: dropped when it was
   // due once on a past day, else kept (a permanent one moved forward).
   Fate age(std::int32_t date, std::int32_t today);
+  // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
+  // box, when the list is full, and loading ends.
+  bool keep(std::deque<NOTE_REC>& kept, std::int32_t date, std::int32_t today,
+            const StopBox& stop_box);
+  // The data file is still the file, with the size and modification time, that was opened.
+  bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);
   SavePaths save_paths() const;
 
   platform::FileSystem& files_;
   std::string directory_;
   std::string save_refusal_;
+  // The data file as it was opened for loading (missing when it was not).
+  platform::FileStatus loaded_;
 };
 
 }  // namespace store

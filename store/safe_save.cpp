@@ -17,6 +17,7 @@ constexpr std::string_view kKeptSuffix = ".tmp-old";
 constexpr std::string_view kNotSaved = "NOT SAVED: ";
 constexpr std::string_view kNoBackup = "SAVED, BUT NO BACKUP MADE: ";
 constexpr std::string_view kNotFlushed = "SAVED, BUT NOT FLUSHED TO DISK: ";
+constexpr std::string_view kBackupIsTheDataFile = "BACKUP NAME IS THE DATA FILE";
 
 std::string join(std::string_view directory, std::string_view name) {
   std::string path(directory);
@@ -132,10 +133,15 @@ SavePaths::SavePaths(std::string_view directory_path, std::string_view data_name
       fresh(data + std::string(kFreshSuffix)),
       kept(data + std::string(kKeptSuffix)) {}
 
-SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list) {
-  platform::FileStatus data;
-  if (int looked = files.status(paths.data, data); looked < 0)
-    return not_saved(platform::error_text(looked));
+SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
+                        const platform::FileStatus& loaded) {
+  platform::FileStatus data, backup;
+  for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.backup, &backup}})
+    if (int looked = files.status(*path, *status); looked < 0)
+      return not_saved(platform::error_text(looked));
+  // A device or a pipe put in the data file's place is not ours to replace.
+  if (data.exists && !data.is_regular)
+    return not_saved(std::string(data.is_directory ? kIsADirectory : kNotARegularFile));
   // Exclusive: a file of that name is never written over, whoever left it there.
   int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : 0666);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
@@ -143,7 +149,25 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
     files.remove(paths.fresh);
     return not_saved(failure);
   }
-  return data.exists ? replace_data(files, paths) : put_in_place(files, paths);
+  SaveOutcome outcome;
+  if (!data.exists) {
+    outcome = put_in_place(files, paths);
+  } else if (paths.backup == paths.data) {
+    // The data file is a link to a file named like the backup: keeping the previous file under
+    // that name would put it over the new one.
+    outcome = put_in_place(files, paths);
+    if (outcome.saved) outcome.message = std::string(kNoBackup) + std::string(kBackupIsTheDataFile);
+  } else if (platform::same_file(data, backup) && files.link_target(paths.backup).empty()) {
+    // The backup is a second name of the data file: it keeps the previous file when the new
+    // one takes the data file's name, and is the backup as it stands. (A backup that is a
+    // symbolic link to the data file is replaced by the previous file, as any backup is.)
+    outcome = put_in_place(files, paths);
+  } else {
+    outcome = replace_data(files, paths);
+  }
+  outcome.replaced_a_changed_file =
+      outcome.saved && data.exists && !platform::same_version(data, loaded);
+  return outcome;
 }
 
 std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
@@ -165,10 +189,12 @@ std::string recover_interrupted_save(platform::FileSystem& files, const SavePath
     // Stopped before the new file was put in place: the data file is the previous one.
     if (std::string failure = remove_if_there(files, paths.kept); !failure.empty()) return failure;
   } else if (kept.exists) {
-    // Stopped after the new file was put in place: the previous one becomes the backup. (When
-    // the backup was the same file under another name, the rename leaves both names.)
-    if (int backed_up = files.rename(paths.kept, paths.backup); backed_up < 0)
-      return platform::error_text(backed_up);
+    // Stopped after the new file was put in place: the previous one becomes the backup, unless
+    // the backup's name is the data file's. (When the backup was the same file under another
+    // name, the rename leaves both names.)
+    if (paths.backup != paths.data)
+      if (int backed_up = files.rename(paths.kept, paths.backup); backed_up < 0)
+        return platform::error_text(backed_up);
     if (std::string failure = remove_if_there(files, paths.kept); !failure.empty()) return failure;
   }
   if (fresh.exists)

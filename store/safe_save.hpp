@@ -28,11 +28,19 @@ struct SaveOutcome {
   // Empty when all went well; otherwise what to tell the user: why nothing was saved (the data
   // file and the backup are as they were), or what went wrong after the list was saved.
   std::string message;
+  // The data file that the save replaced was not the one loaded: another program had changed
+  // it (it is the backup now, unless the message says no backup was made).
+  bool replaced_a_changed_file = false;
 };
 
 // Writes the entries of the list, one line each, as the new data file; the previous data file
-// becomes the backup and keeps its permission bits on the new one.
-SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list);
+// becomes the backup and keeps its permission bits on the new one. loaded is the data file as
+// it was read. A backup that is a second name of the data file (a hard link) keeps the previous
+// file as it is; when the backup's name is the data file itself (the data file is a symbolic
+// link to a file of that name), no backup is made and the message says so. Anything but a
+// regular file under the data file's name is never replaced.
+SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
+                        const platform::FileStatus& loaded);
 
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,

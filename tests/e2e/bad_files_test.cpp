@@ -96,29 +96,25 @@ TEST(BadFiles, HugeFiles) {
 }
 
 TEST(BadFiles, MoreNotesThanTheListHolds) {
-  // 70 000 notes: every one past the 65 535th shows the stop box.
-  const std::string data = notes_file(70000);
+  // 200 000 notes: the stop box once, at the first note past the 65 535th, for the whole rest.
+  const std::string data = notes_file(200000);
   TestDirectory directory;
   write_bytes(directory.file("AGENDO.FIL"), data);
   {
-    // Enter goes on to the next note, which shows the box again; Esc ends the program at
-    // once, nothing written.
+    // Esc ends the program at once, nothing written.
     PtyTerminal terminal(program_in(directory));
     ASSERT_TRUE(shows(terminal, "'INSUFFICIENT MEMORY'", kLargeMs)) << terminal.screen_text();
-    terminal.type("\r\r\r");
-    terminal.pump(300);
-    ASSERT_TRUE(shows(terminal, "'INSUFFICIENT MEMORY'")) << terminal.screen_text();
     terminal.type(keys::kEsc);
     expect_exit_zero(terminal);
     EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
     EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == data);
   }
   {
-    // Enter at every one of the 4 465 boxes: the list holds the first 65 535 notes, and a save
-    // writes them, the whole file kept as the backup.
+    // One Enter: the list holds the first 65 535 notes, and a save writes them, the whole file
+    // kept as the backup.
     PtyTerminal terminal(program_in(directory));
     ASSERT_TRUE(shows(terminal, "INSUFFICIENT MEMORY", kLargeMs)) << terminal.screen_text();
-    terminal.type(std::string(70000 - 65535, '\r'));
+    terminal.type(keys::kEnter);
     ASSERT_TRUE(terminal.wait_gone("INSUFFICIENT MEMORY", kLargeMs)) << terminal.screen_text();
     ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
     terminal.type(keys::kCtrlEnter);
@@ -126,6 +122,21 @@ TEST(BadFiles, MoreNotesThanTheListHolds) {
     EXPECT_TRUE(read_bytes(directory.file("AGENDO.BAK")) == data);
     EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == notes_file(65535));
   }
+}
+
+TEST(BadFiles, AHugeSparseFileLoadsSoon) {
+  // 64 GiB of NUL bytes behind two notes, in one line without an end: the list comes, bounded
+  // only by the test's time.
+  TestDirectory directory;
+  const std::string data = directory.file("AGENDO.FIL");
+  write_bytes(data, notes_file(2));
+  const auto size = std::uintmax_t{64} << 30;
+  fs::resize_file(data, size);
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, "NOTA 1", 100000)) << terminal.screen_text();
+  terminal.type(keys::kShiftEsc);
+  expect_exit_zero(terminal);
+  EXPECT_EQ(fs::file_size(data), size);
 }
 
 // A data file that exists but cannot be read at all: the stop box with the reason; Enter goes

@@ -4,6 +4,7 @@
 #include "store/note_store.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -61,7 +62,7 @@ TEST(NoteStore, FixtureFilesLoadAndSaveByteForByte) {
       {"years_back", 1995, 12, 23},        {"leap_day", 1993, 1, 1},
       {"leap_day_later", 1995, 3, 2},      {"today", 1995, 12, 23},
       {"invalid_and_blank", 1995, 12, 23}, {"empty_list", 1995, 12, 23},
-      {"missing", 1995, 12, 23},
+      {"missing", 1995, 12, 23},           {"hand_edited_dates", 1995, 12, 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,23 +128,40 @@ TEST(NoteStore, TodaysNotesReachTheCheckOnceEachInFileOrderAndMayBeReadAgain) {
   EXPECT_FALSE(store.NOTE_FILE.is_open());
 }
 
-TEST(NoteStore, TheNoteBeyondThe65535thGivesInsufficientMemoryAndLoadingGoesOn) {
+TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
+  // Far more lines than the list holds, a note of today among those that do not fit.
   TempDir dir;
   const std::int32_t today = forms::DATE(12, 23, 1995);
   std::string bytes;
   for (int i = 0; i < NoteList::kMaxEntries + 1; ++i)
     bytes += line("71300P           Nota " + std::to_string(i));
   bytes += line(std::to_string(today) + "P           Hoy");
+  for (int i = 0; i < 100000; ++i)
+    bytes += line("71301P           Otra " + std::to_string(i));
   testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
   Calls calls;
   NoteStore store(platform::system_files(), dir.path());
   store.LOAD_NOTES(today, calls.today_check(), calls.stop_box());
-  EXPECT_EQ(calls.stop_boxes,
-            (std::vector<std::string>{"INSUFFICIENT MEMORY", "INSUFFICIENT MEMORY"}));
-  EXPECT_EQ(calls.checked, (std::vector<std::string>{"Hoy"}));
+  EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"INSUFFICIENT MEMORY"}));
+  EXPECT_TRUE(calls.checked.empty());
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 65535);
   EXPECT_EQ(forms::CLIP(store.NOTE_LIST.entry(65535).NOTE_TEXT()), "Nota 65534");
   EXPECT_EQ(store.save_refusal(), "");
+}
+
+TEST(NoteStore, AnEndlessLineOfNulBytesLoadsAsOneNote) {
+  // 4 GiB without a line end, made sparse so that the test costs no disk.
+  TempDir dir;
+  const std::string data = dir.file("AGENDO.FIL");
+  testing::write_bytes(data, line("71300P           Antes"));
+  ASSERT_EQ(::truncate(data.c_str(), std::int64_t{4} << 30), 0);
+  Calls calls;
+  NoteStore store(platform::system_files(), dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  EXPECT_TRUE(calls.stop_boxes.empty());
+  ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 2);
+  EXPECT_EQ(forms::CLIP(store.NOTE_LIST.entry(2).NOTE_TEXT()), "Antes");
+  EXPECT_EQ(std::string_view(store.NOTE_LIST.entry(1).all()), std::string(kRecordWidth, '\0'));
 }
 
 TEST(NoteStore, AFileThatExistsButCannotBeOpenedIsNeverEmptiedNorSaved) {
@@ -170,13 +188,14 @@ TEST(NoteStore, AFileThatExistsButCannotBeOpenedIsNeverEmptiedNorSaved) {
 
 TEST(NoteStore, AReadErrorEndsLoadingWithTheNotesSoFarAndRefusesTheSave) {
   TempDir dir;
-  // Three read-ahead blocks of notes, so that the reading has to come back to the system.
+  // Four read-ahead blocks of notes, so that the reading has to come back to the system; the
+  // first block is read twice (at the open, and again when loading starts).
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
     bytes += line("71300P           Nota " + std::to_string(i) + std::string(60, '.'));
   testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
   FailingFiles files;
-  files.fail(FileCall::kRead, 2, EIO);
+  files.fail(FileCall::kRead, 3, EIO);
   Calls calls;
   NoteStore store(files, dir.path());
   store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
