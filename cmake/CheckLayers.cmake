@@ -20,7 +20,7 @@ set(layers
   "tests/forms            platform platform/headless forms tests/forms"
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
   "tests/app              platform platform/headless forms store app tests/app"
-  "tests/platform         platform platform/terminal platform/headless forms/keys.hpp"
+  "tests/platform         platform platform/terminal platform/headless"
   "tests/e2e              platform platform/terminal tests/e2e"
   "bench                  platform platform/terminal platform/headless forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.

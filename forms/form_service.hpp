@@ -94,7 +94,9 @@ class FormService {
   KeyCode LAST_KEY() const;
   void SET_ALERT(KeyCode key, std::optional<KeyCode> last = std::nullopt);
   void CLEAR_ALERTS();
-  void TONE(int frequency = 150, int hundredths = 16);
+  // Without arguments, the error beep.
+  void TONE(int frequency = platform::kErrorBeepHz,
+            int hundredths = platform::kErrorBeepHundredths);
   // A given file name (".HLP" is added) or topic replaces the one in force; an omitted one stays.
   void SET_HELP(std::optional<std::string_view> file = std::nullopt,
                 std::optional<std::string_view> topic = std::nullopt);

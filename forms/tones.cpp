@@ -22,7 +22,7 @@ void Tones::tone(int frequency, int hundredths) {
 }
 
 void Tones::error_beep() {
-  tone(150, 16);
+  tone(platform::kErrorBeepHz, platform::kErrorBeepHundredths);
 }
 
 }  // namespace forms

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_codes.hpp"
+
 namespace platform {
 
 class FileSystem;
@@ -65,7 +67,7 @@ class Display {
 
 // A key press as the PC keyboard gave it, or a press of Ctrl-Break.
 struct KeyPress {
-  std::uint16_t code = 0;  // key code: characters 1 to 255, other keys 256 and up
+  KeyCode code = 0;  // key code (key_codes.hpp): characters 1 to 255, other keys 256 and up
   bool ctrl_break = false;
 };
 

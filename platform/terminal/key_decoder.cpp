@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
-#include "platform/terminal/key_codes.hpp"
+#include "platform/key_codes.hpp"
 
 namespace platform::terminal {
 namespace {

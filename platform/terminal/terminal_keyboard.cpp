@@ -1,17 +1,10 @@
 // Reading keys: one wait for bytes, the interrupt or the end of the lone-Esc silence at a time.
 #include "platform/terminal/terminal_keyboard.hpp"
 
+#include "platform/key_codes.hpp"
 #include "platform/terminal/system_clock.hpp"
 
 namespace platform::terminal {
-namespace {
-
-// The error beep: 150 Hz for 16 hundredths of a second, two timer periods.
-constexpr int kBeepHz = 150;
-constexpr std::uint32_t kBeepPeriods = 2;
-
-}  // namespace
-
 TerminalKeyboard::TerminalKeyboard(TerminalSession& session, TerminalDisplay& display,
                                    Speaker& speaker, Process& process)
     : session_(session), display_(display), speaker_(speaker), process_(process) {}
@@ -29,7 +22,7 @@ std::optional<KeyPress> TerminalKeyboard::take_key() {
       case KeyEvent::Kind::kBreak:
         return KeyPress{0, true};
       case KeyEvent::Kind::kRefused:
-        speaker_.play(kBeepHz, kBeepPeriods);
+        speaker_.play(kErrorBeepHz, kErrorBeepPeriods);
         break;
       case KeyEvent::Kind::kKittyReply:
       case KeyEvent::Kind::kDeviceAttributes:

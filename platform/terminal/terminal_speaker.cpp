@@ -4,13 +4,12 @@
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
+#include "platform/key_codes.hpp"
 #include "platform/terminal/system_clock.hpp"
 
 namespace platform::terminal {
 namespace {
 
-// The error beep's frequency: the bell stands in for it where no tone can be played.
-constexpr int kErrorBeepHz = 150;
 constexpr int kLowestHz = 20;
 constexpr int kHighestHz = 20000;
 
@@ -47,6 +46,7 @@ void TerminalSpeaker::play(int frequency_hz, std::uint32_t periods) {
       ioctl(console_fd_, KIOCSOUND, 0);
       return;
     case Voice::kBell:
+      // The bell stands in for the error beep where no tone can be played.
       if (frequency_hz == kErrorBeepHz) session_.write("\a");
       return sleep(deadline);
   }

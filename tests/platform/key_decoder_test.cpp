@@ -7,32 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "forms/keys.hpp"
-#include "platform/terminal/key_codes.hpp"
+#include "platform/key_codes.hpp"
 
 namespace platform::terminal {
 namespace {
 
-namespace k = ::platform::terminal::key;
-
-// The terminal's copy of the key codes equals the form service's.
-static_assert(k::kEsc == forms::key::kEsc && k::kEnter == forms::key::kEnter &&
-              k::kBackspace == forms::key::kBackspace && k::kTab == forms::key::kTab &&
-              k::kHome == forms::key::kHome && k::kUp == forms::key::kUp &&
-              k::kPgUp == forms::key::kPgUp && k::kLeft == forms::key::kLeft &&
-              k::kRight == forms::key::kRight && k::kEnd == forms::key::kEnd &&
-              k::kDown == forms::key::kDown && k::kPgDn == forms::key::kPgDn &&
-              k::kIns == forms::key::kIns && k::kDel == forms::key::kDel);
-static_assert(k::kShiftEsc == forms::key::kShiftEsc && k::kShiftEnter == forms::key::kShiftEnter &&
-              k::kShiftBackspace == forms::key::kShiftBackspace &&
-              k::kShiftTab == forms::key::kShiftTab && k::kCtrlEsc == forms::key::kCtrlEsc &&
-              k::kCtrlEnter == forms::key::kCtrlEnter && k::kCtrlHome == forms::key::kCtrlHome &&
-              k::kCtrlPgUp == forms::key::kCtrlPgUp && k::kCtrlLeft == forms::key::kCtrlLeft &&
-              k::kCtrlRight == forms::key::kCtrlRight && k::kCtrlEnd == forms::key::kCtrlEnd &&
-              k::kCtrlPgDn == forms::key::kCtrlPgDn && k::kShiftSpace == forms::key::kShiftSpace &&
-              k::kCtrlSpace == forms::key::kCtrlSpace && k::kShiftF1 == forms::key::kShiftF1);
-static_assert(k::f(1) == forms::key::kF1 && k::f(10) == forms::key::kF10 &&
-              k::ctrl('Q') == forms::key::ctrl('Q') && k::alt('A') == forms::key::alt('A'));
+namespace k = ::platform::key;
 
 KeyEvent key_event(std::uint16_t code) {
   return {KeyEvent::Kind::kKey, code};

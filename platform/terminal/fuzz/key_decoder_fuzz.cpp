@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/terminal/key_codes.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/terminal/key_decoder.hpp"
 
 namespace {
 
 using platform::terminal::KeyDecoder;
 using platform::terminal::KeyEvent;
-namespace key = platform::terminal::key;
+namespace key = platform::key;
 
 // Every code the decoder may give: characters of code page 437 that are no control byte, the
 // named keys, Ctrl and Alt with a letter, F1 to F10.
