@@ -107,7 +107,7 @@ void AlsaOutput::close() {
 }
 
 void AlsaOutput::play(int frequency_hz, std::int64_t deadline_ns,
-                      const std::function<void(std::int64_t)>& sleep_until) {
+                      const std::function<bool(std::int64_t)>& sleep_until) {
   std::int64_t now = monotonic_ns();
   std::int64_t total = (deadline_ns - now) * kSampleRate / 1'000'000'000;
   std::vector<std::int16_t> chunk(kChunkSamples);
@@ -120,7 +120,7 @@ void AlsaOutput::play(int frequency_hz, std::int64_t deadline_ns,
     if (result > 0) {
       written += result;
     } else if (result == -EAGAIN || result == 0) {
-      sleep_until(std::min(deadline_ns, now + kRetryNs));
+      if (!sleep_until(std::min(deadline_ns, now + kRetryNs))) return;
     } else if (functions_->recover(pcm_, static_cast<int>(result), 1) < 0) {
       close();
     }

@@ -27,10 +27,11 @@ class AlsaOutput {
   // Loads libasound and opens the default playback device; false when either fails.
   bool open();
   // Queues the tone until the monotonic deadline, waiting with sleep_until whenever the device's
-  // buffer is full; returns at the deadline at the latest. A device error ends the sound for the
-  // rest of the run (the waits still hold).
+  // buffer is full; returns at the deadline at the latest, or as soon as sleep_until returns
+  // false (the tone is cut there). A device error ends the sound for the rest of the run (the
+  // waits still hold).
   void play(int frequency_hz, std::int64_t deadline_ns,
-            const std::function<void(std::int64_t)>& sleep_until);
+            const std::function<bool(std::int64_t)>& sleep_until);
   bool is_open() const { return pcm_ != nullptr; }
 
  private:

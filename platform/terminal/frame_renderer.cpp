@@ -82,7 +82,32 @@ void append_parameter(std::string& out, const std::string& parameter) {
   out += parameter;
 }
 
+// The SGR parameters of the surround in a border colour (0 to 15: the border had all sixteen).
+// The monochrome display had no border: its surround takes the terminal's own background, as
+// the display's black does there.
+std::string surround_parameters(std::uint8_t border, const RenderOptions& options) {
+  int pc = border & 0x0F;
+  switch (options.colours) {
+    case ColourMode::kMonochrome:
+      return "0";
+    case ColourMode::kTrueColour:
+      return "0;" + rgb(48, pc);
+    case ColourMode::kPalette16:
+      break;
+  }
+  // The Linux console ignores the bright backgrounds 100-107.
+  int base = pc & 8 && !options.linux_console ? 100 : 40;
+  return "0;" + number(base + sgr_colour(pc & 7));
+}
+
 }  // namespace
+
+Placement place_display(int rows, int columns) {
+  return {.rows = rows,
+          .columns = columns,
+          .row_shift = rows >= kRows ? (rows - kRows) / 2 : rows - kRows,
+          .column_shift = columns >= kColumns ? (columns - kColumns) / 2 : 0};
+}
 
 std::string sgr_parameters(std::uint8_t attribute, ColourMode colours) {
   std::string out;
@@ -115,19 +140,55 @@ void FrameRenderer::invalidate() {
   row_ = 0;
   cursor_visible_.reset();
   cursor_shape_.reset();
+  surround_.reset();
 }
 
+void FrameRenderer::set_window(int rows, int columns) {
+  placement_ = place_display(rows, columns);
+  invalidate();
+}
+
+// Rows and columns are the display's; the sequences name the terminal's.
 void FrameRenderer::move_to(std::string& out, int row, int column) {
   if (row_ == row && column_ == column) return;
+  const int terminal_row = row + placement_.row_shift;
+  const int terminal_column = column + placement_.column_shift;
   if (row_ == row && column_ < column) {
     append(out, {kCsi, number(column - column_), "C"});
-  } else if (column == 1) {
-    append(out, {kCsi, number(row), "H"});
+  } else if (terminal_column == 1) {
+    append(out, {kCsi, number(terminal_row), "H"});
   } else {
-    append(out, {kCsi, number(row), ";", number(column), "H"});
+    append(out, {kCsi, number(terminal_row), ";", number(terminal_column), "H"});
   }
   row_ = row;
   column_ = column;
+}
+
+// Blanks in the border colour on every cell of the window outside the display: written once
+// per repaint or change of the border colour, never with the frames of ordinary changes.
+void FrameRenderer::paint_surround(std::string& out, std::uint8_t border) {
+  surround_ = border;
+  const Placement& p = placement_;
+  if (p.rows <= kRows && p.columns <= kColumns) return;
+  if (cursor_visible_ != false) out += "\x1b[?25l";
+  cursor_visible_ = false;
+  append(out, {kCsi, surround_parameters(border, options_), "m"});
+  auto blanks = [&out](int terminal_row, int terminal_column, int count) {
+    if (count <= 0) return;
+    append(out, {kCsi, number(terminal_row), ";", number(terminal_column), "H"});
+    out.append(static_cast<std::size_t>(count), ' ');
+  };
+  for (int terminal_row = 1; terminal_row <= p.rows; ++terminal_row) {
+    const int row = terminal_row - p.row_shift;
+    if (row < 1 || row > kRows) {
+      blanks(terminal_row, 1, p.columns);
+    } else {
+      blanks(terminal_row, 1, p.column_shift);
+      blanks(terminal_row, p.column_shift + kColumns + 1, p.columns - p.column_shift - kColumns);
+    }
+  }
+  attribute_.reset();
+  row_ = 0;
 }
 
 void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
@@ -163,12 +224,13 @@ std::string FrameRenderer::frame(const Display& display) {
   std::string out;
   bool everything = !shown_valid_;
   if (everything) {
-    out += "\x1b[0m\x1b[2J";  // also blanks what lies beyond the 80 x 25 of a larger window
+    out += "\x1b[0m\x1b[2J";
     attribute_.reset();
     row_ = 0;
   }
   bool drawing = false;
-  for (int row = 1; row <= kRows; ++row) {
+  if (surround_ != display.border()) paint_surround(out, display.border());
+  for (int row = first_shown_row(); row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       Cell& shown = shown_[(row - 1) * kColumns + (column - 1)];
       const Cell& cell = display.at(row, column);
@@ -205,9 +267,9 @@ void FrameRenderer::place_cursor(std::string& out, const Display& display) {
     cursor_visible_ = false;
     return;
   }
-  int row = display.cursor_row() < 1       ? 1
-            : display.cursor_row() > kRows ? kRows
-                                           : display.cursor_row();
+  int row = display.cursor_row() < first_shown_row() ? first_shown_row()
+            : display.cursor_row() > kRows           ? kRows
+                                                     : display.cursor_row();
   int column = display.cursor_column() < 1          ? 1
                : display.cursor_column() > kColumns ? kColumns
                                                     : display.cursor_column();
@@ -233,7 +295,10 @@ std::string FrameRenderer::size_message(int rows, int columns) {
   cursor_visible_ = false;
   char now[64];
   std::snprintf(now, sizeof now, "(ahora %d x %d; Ctrl-C termina sin grabar)", columns, rows);
-  const std::string lines[2] = {"agendor9 necesita una ventana de 80 x 25", now};
+  char needed[64];
+  std::snprintf(needed, sizeof needed, "agendor9 necesita una ventana de al menos %d x %d",
+                kColumns, kFewestRows);
+  const std::string lines[2] = {needed, now};
   int top = rows / 2 > 0 ? rows / 2 : 1;
   for (int i = 0; i < 2 && top + i <= rows; ++i) {
     std::string text = lines[i].substr(0, static_cast<std::size_t>(columns > 0 ? columns : 0));

@@ -1,6 +1,9 @@
 // Turns the 25 x 80 cell display into the bytes that show it on a terminal: code page 437 as
 // UTF-8 (or as font slots on a Linux console whose font is in code page 437 order), PC colours as
-// SGR colours, and only what changed since the last frame. Pure: it only builds byte strings.
+// SGR colours, and only what changed since the last frame. The display is centred in a larger
+// window, the surround painted in the display's border colour as the PC's overscan was; a window
+// of 23 or 24 rows shows the display's bottom rows (its top rows are always blank). Pure: it
+// only builds byte strings.
 #pragma once
 
 #include <array>
@@ -11,6 +14,10 @@
 #include "platform/machine.hpp"
 
 namespace platform::terminal {
+
+// The fewest window rows that show the display: no screen of the program writes anything but
+// black blanks on its rows 1 and 2, so 23 rows show everything there is.
+inline constexpr int kFewestRows = kRows - 2;
 
 enum class ColourMode : std::uint8_t {
   kPalette16,   // the 16 SGR colours, 30-37 / 90-97 / 40-47
@@ -31,6 +38,17 @@ struct RenderOptions {
 // "34;47;5" for 0xF1 on the 16-colour palette. Exposed for the tests.
 std::string sgr_parameters(std::uint8_t attribute, ColourMode colours);
 
+// Where the display lies in a window of rows x columns: terminal row = display row + row_shift,
+// terminal column = display column + column_shift. Centred in a larger window; in a window of
+// fewer than 25 rows the shift is negative and the display's top rows lie above the window.
+struct Placement {
+  int rows = kRows;
+  int columns = kColumns;
+  int row_shift = 0;
+  int column_shift = 0;
+};
+Placement place_display(int rows, int columns);
+
 class FrameRenderer {
  public:
   explicit FrameRenderer(RenderOptions options);
@@ -41,6 +59,8 @@ class FrameRenderer {
   std::string frame(const Display& display);
   // The terminal no longer shows the last frame (start, a child program, a resize).
   void invalidate();
+  // The window's size: where the next frames place the display. Everything is painted anew.
+  void set_window(int rows, int columns);
   // A short centred message saying what window size is needed, for a window of rows x columns;
   // the next frame repaints everything.
   std::string size_message(int rows, int columns);
@@ -50,8 +70,12 @@ class FrameRenderer {
   void set_attribute(std::string& out, std::uint8_t attribute);
   void put_cell(std::string& out, const Cell& cell);
   void place_cursor(std::string& out, const Display& display);
+  void paint_surround(std::string& out, std::uint8_t border);
+  // The first display row that the window shows.
+  int first_shown_row() const { return placement_.row_shift < 0 ? 1 - placement_.row_shift : 1; }
 
   RenderOptions options_;
+  Placement placement_;
   std::array<std::string, 256> glyphs_;
   std::array<Cell, kRows * kColumns> shown_{};
   bool shown_valid_ = false;
@@ -61,6 +85,8 @@ class FrameRenderer {
   int column_ = 0;
   std::optional<bool> cursor_visible_;
   std::optional<CursorShape> cursor_shape_;
+  // The border colour the surround is painted in; unknown after invalidate().
+  std::optional<std::uint8_t> surround_;
 };
 
 }  // namespace platform::terminal

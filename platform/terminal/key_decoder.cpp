@@ -2,6 +2,8 @@
 // UTF-8) and tables that give each terminal's sequences their PC key codes.
 #include "platform/terminal/key_decoder.hpp"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -245,6 +247,11 @@ std::string describe(const KeyEvent& event) {
       return "DeviceAttributes";
   }
   return "?";
+}
+
+bool KeyDecoder::holds_break() const {
+  return std::ranges::any_of(
+      events_, [](const KeyEvent& event) { return event.kind == KeyEvent::Kind::kBreak; });
 }
 
 std::optional<KeyEvent> KeyDecoder::next() {

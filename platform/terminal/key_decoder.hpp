@@ -53,6 +53,8 @@ class KeyDecoder {
 
   std::optional<KeyEvent> next();
   bool has_event() const { return !events_.empty(); }
+  // A Ctrl-C is among the events not taken yet.
+  bool holds_break() const;
 
  private:
   enum class State : std::uint8_t {

@@ -18,6 +18,10 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options
       renderer_(options),
       monochrome_(options.colours == ColourMode::kMonochrome),
       size_(session.size()) {
+  hold_for = [this](std::int64_t duration_ns) {
+    session_.sleep_until(monotonic_ns() + duration_ns);
+  };
+  renderer_.set_window(size_.rows, size_.columns);
   if (!fits()) session_.write(kAskForSize);
 }
 
@@ -35,13 +39,13 @@ void TerminalDisplay::present() {
 
 void TerminalDisplay::hold_frame() {
   present();
-  session_.sleep_until(monotonic_ns() + kFrameNs);
+  hold_for(kFrameNs);
 }
 
 void TerminalDisplay::refresh(bool ask_to_grow) {
   size_ = session_.size();
   if (!fits() && ask_to_grow) session_.write(kAskForSize);
-  renderer_.invalidate();
+  renderer_.set_window(size_.rows, size_.columns);
   message_shown_ = false;
   present();
 }

@@ -1,6 +1,10 @@
-// The display on the terminal: each frame written when the program pauses; while the window is
-// smaller than 25 x 80 a short message instead, the program's cells kept for when it has grown.
+// The display on the terminal: each frame written when the program pauses, centred in a larger
+// window or its bottom rows in one of 23 or 24 rows; while the window is smaller than 80 x 23 a
+// short message instead, the program's cells kept for when it has grown.
 #pragma once
+
+#include <cstdint>
+#include <functional>
 
 #include "platform/machine.hpp"
 #include "platform/terminal/frame_renderer.hpp"
@@ -14,11 +18,14 @@ class TerminalDisplay final : public Display {
   bool monochrome() const override { return monochrome_; }
   void present() override;
   void hold_frame() override;
-  // The window holds the 25 x 80 display.
-  bool fits() const { return size_.rows >= kRows && size_.columns >= kColumns; }
+  // The window shows all there is of the display.
+  bool fits() const { return size_.rows >= kFewestRows && size_.columns >= kColumns; }
   // The terminal has been resized or handed back to the program: the size is read again and
   // everything shown anew. Asks the terminal to grow when asked to and it is too small.
   void refresh(bool ask_to_grow);
+  // How a frame is kept in view for a time: the machine puts it on the window's clock, so that
+  // a picture to be seen in passing waits while the window is too small; a plain sleep before.
+  std::function<void(std::int64_t duration_ns)> hold_for;
 
  private:
   TerminalSession& session_;

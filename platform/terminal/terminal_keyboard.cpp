@@ -52,34 +52,38 @@ void TerminalKeyboard::read_until(std::int64_t deadline_ns) {
       if (wait > 0 && monotonic_ns() >= silence_end) decoder_.timeout();
       return;
     case TerminalSession::Wake::kInterrupt:
+    case TerminalSession::Wake::kResized:
       return;
+  }
+}
+
+void TerminalKeyboard::hold_while_too_small() {
+  while (!display_.fits()) {
+    display_.present();
+    read_until(-1);
+    // Keys stay in the decoder; only Ctrl-C is looked for among them.
+    if (decoder_.holds_break() || (waiting_ && waiting_->ctrl_break) || session_.take_interrupt())
+      process_.exit(0);
   }
 }
 
 KeyPress TerminalKeyboard::next_key() {
   for (;;) {
-    std::optional<KeyPress> press = take_key();
-    if (press && display_.fits()) return *press;
-    if (press && press->ctrl_break) process_.exit(0);
-    if (!press) read_until(-1);
+    hold_while_too_small();
+    if (std::optional<KeyPress> press = take_key()) return *press;
+    read_until(-1);
   }
 }
 
 bool TerminalKeyboard::key_waiting() {
-  if (waiting_) return true;
+  if (waiting_) return display_.fits();
   // What has arrived is decoded; an Esc or sequence just begun is given its silence to end.
   read_until(monotonic_ns());
   while (decoder_.wait_ms() > 0)
     read_until(-1);
-  for (;;) {
-    std::optional<KeyPress> press = take_key();
-    if (!press) return false;
-    if (display_.fits()) {
-      waiting_ = press;
-      return true;
-    }
-    if (press->ctrl_break) process_.exit(0);
-  }
+  if (!display_.fits()) return false;
+  waiting_ = take_key();
+  return waiting_.has_value();
 }
 
 }  // namespace platform::terminal

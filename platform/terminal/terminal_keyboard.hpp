@@ -14,10 +14,13 @@ class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard(TerminalSession& session, TerminalDisplay& display, Speaker& speaker,
                    Process& process);
-  // While the window is too small keys are not passed on (they would be typed blind); Ctrl-C
-  // there ends the program without saving, as the size message says.
+  // While the window is too small keys wait (they would be typed blind) until it has grown;
+  // Ctrl-C there ends the program without saving, as the size message says.
   KeyPress next_key() override;
   bool key_waiting() override;
+  // Waits while the window is too small, with the size message shown: the keys typed meanwhile
+  // are kept for when it has grown, Ctrl-C (or SIGINT) ends the program without saving.
+  void hold_while_too_small();
 
  private:
   // Reads what arrives until the deadline (negative: none) or the end of a silence the decoder

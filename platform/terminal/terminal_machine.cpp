@@ -13,6 +13,7 @@
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "platform/terminal/terminal_speaker.hpp"
+#include "platform/terminal/window_clock.hpp"
 
 namespace platform::terminal {
 namespace {
@@ -24,19 +25,6 @@ class SystemEnvironment final : public Environment {
     if (!value) return std::nullopt;
     return std::string(value);
   }
-};
-
-class MonotonicTimer final : public Timer {
- public:
-  explicit MonotonicTimer(TerminalSession& session) : session_(session) {}
-  std::uint32_t periods() override { return ns_to_periods(monotonic_ns() - start_); }
-  void wait(std::uint32_t periods) override {
-    session_.sleep_until(monotonic_ns() + periods_to_ns(periods));
-  }
-
- private:
-  TerminalSession& session_;
-  std::int64_t start_ = monotonic_ns();
 };
 
 class TerminalProcess final : public Process {
@@ -70,19 +58,28 @@ struct TerminalMachine::Parts {
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
   TerminalDisplay display{session, render_options(environment, session, console)};
   TerminalSpeaker speaker{session, STDOUT_FILENO, environment.get("SSH_CONNECTION").has_value()};
-  MonotonicTimer timer{session};
   LocalDate date;
   HeapMemory memory;
   TerminalProcess process{session};
+  // The keyboard's own beep for a refused character is not on the window's clock: it sounds
+  // only while keys are read, which the window's clock does not do.
   TerminalKeyboard keyboard{session, display, speaker, process};
+  WindowClock clock{session, display, keyboard};
+  WindowTimer timer{clock};
+  WindowSpeaker tones{clock, speaker};
   ShellCommands commands;
-  Machine machine{display, keyboard, timer,          speaker,     date,
+  Machine machine{display, keyboard, timer,          tones,       date,
                   memory,  commands, system_files(), environment, process};
 };
 
 TerminalMachine::TerminalMachine(std::vector<std::string> program_directories)
     : parts_(std::make_unique<Parts>(std::move(program_directories))) {
   parts_->session.on_resize = [this] { parts_->display.refresh(false); };
+  parts_->display.hold_for = [this](std::int64_t duration_ns) {
+    parts_->clock.sleep_for(duration_ns);
+  };
+  // Nothing of the program is shown, and nothing of it runs, before the window can show it.
+  parts_->keyboard.hold_while_too_small();
 }
 
 TerminalMachine::~TerminalMachine() {

@@ -302,16 +302,18 @@ TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_
     if (resized_) {
       resized_ = false;
       if (on_resize) on_resize();
+      return Wake::kResized;
     }
-    if (interrupts_ > 0) return Wake::kInterrupt;
+    if (want_input && interrupts_ > 0) return Wake::kInterrupt;
     pollfd fds[2] = {{g_signal_pipe[0], POLLIN, 0}, {input_fd_, POLLIN, 0}};
     int timeout = deadline_ns < 0 ? -1 : static_cast<int>(milliseconds_left(deadline_ns));
     int ready = ::poll(fds, want_input ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) return Wake::kTimeout;
     if (ready > 0 && (fds[0].revents & POLLIN)) drain_signal_pipe();
     if (ready > 0 && want_input && fds[1].revents) return Wake::kInput;
+    const bool interrupted = want_input && interrupts_ > 0;
     if (ready == 0 ||
-        (deadline_ns >= 0 && monotonic_ns() >= deadline_ns && !resized_ && interrupts_ == 0))
+        (deadline_ns >= 0 && monotonic_ns() >= deadline_ns && !resized_ && !interrupted))
       return Wake::kTimeout;
   }
 }

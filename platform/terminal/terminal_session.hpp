@@ -41,9 +41,10 @@ class TerminalSession {
   // The window size now; 25 x 80 when the terminal does not tell.
   WindowSize size() const;
 
-  enum class Wake { kInput, kTimeout, kInterrupt };
-  // Waits until input can be read (when wanted), an interrupt (SIGINT) arrives or the monotonic
-  // deadline passes (never with a negative deadline). A resize on the way calls on_resize.
+  enum class Wake { kInput, kTimeout, kInterrupt, kResized };
+  // Waits until input can be read and an interrupt (SIGINT) arrives (both only when input is
+  // wanted: a sleep leaves an interrupt for the keyboard), the window is resized (on_resize has
+  // then been called) or the monotonic deadline passes (never with a negative deadline).
   Wake wait(std::int64_t deadline_ns, bool want_input);
   // Sleeps until the monotonic deadline, still answering resizes.
   void sleep_until(std::int64_t deadline_ns);

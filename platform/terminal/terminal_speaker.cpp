@@ -30,25 +30,36 @@ TerminalSpeaker::Voice TerminalSpeaker::choose_voice() {
 }
 
 void TerminalSpeaker::play(int frequency_hz, std::uint32_t periods) {
-  std::int64_t deadline = monotonic_ns() + periods_to_ns(periods);
-  auto sleep = [this](std::int64_t until) { session_.sleep_until(until); };
-  bool audible = frequency_hz >= kLowestHz && frequency_hz <= kHighestHz && periods > 0;
-  if (!audible) return sleep(deadline);
+  sound(frequency_hz, monotonic_ns() + periods_to_ns(periods), [this](std::int64_t until) {
+    session_.sleep_until(until);
+    return true;
+  });
+}
+
+void TerminalSpeaker::sound(int frequency_hz, std::int64_t deadline_ns,
+                            const std::function<bool(std::int64_t)>& sleep_until) {
+  bool audible =
+      frequency_hz >= kLowestHz && frequency_hz <= kHighestHz && deadline_ns > monotonic_ns();
+  if (!audible) {
+    sleep_until(deadline_ns);
+    return;
+  }
   if (!voice_) voice_ = choose_voice();
   switch (*voice_) {
     case Voice::kSoundCard:
-      alsa_.play(frequency_hz, deadline, sleep);
+      alsa_.play(frequency_hz, deadline_ns, sleep_until);
       if (!alsa_.is_open()) voice_ = Voice::kBell;
       return;
     case Voice::kConsole:
       ioctl(console_fd_, KIOCSOUND, static_cast<int>(kTimerHz / frequency_hz));
-      sleep(deadline);
+      sleep_until(deadline_ns);
       ioctl(console_fd_, KIOCSOUND, 0);
       return;
     case Voice::kBell:
       // The bell stands in for the error beep where no tone can be played.
       if (frequency_hz == kErrorBeepHz) session_.write("\a");
-      return sleep(deadline);
+      sleep_until(deadline_ns);
+      return;
   }
 }
 

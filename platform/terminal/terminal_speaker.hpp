@@ -3,6 +3,7 @@
 // the error beep. Every duration is kept on the monotonic clock; no sound is ever an error.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/machine.hpp"
@@ -18,6 +19,10 @@ class TerminalSpeaker final : public Speaker {
   TerminalSpeaker(TerminalSession& session, int console_fd, bool ssh_session);
   // The first audible tone chooses the voice; its duration still holds from the call.
   void play(int frequency_hz, std::uint32_t periods) override;
+  // Sounds the frequency until the monotonic deadline, waiting with sleep_until; stops early
+  // when sleep_until returns false.
+  void sound(int frequency_hz, std::int64_t deadline_ns,
+             const std::function<bool(std::int64_t)>& sleep_until);
 
  private:
   Voice choose_voice();

@@ -49,13 +49,14 @@ class Program : public testing::Test {
 
   // The program started on the given day at 10:00 UTC, the monotonic clock left real. In the
   // sanitizer build the address sanitizer is told that faketime's library loads before it.
-  Launch on(const char* date, int rows = 25) {
+  Launch on(const char* date, int rows = 25, int columns = 80) {
     std::string sanitizer = "ASAN_OPTIONS=verify_asan_link_order=0";
     if (const char* options = std::getenv("ASAN_OPTIONS")) sanitizer += std::string(":") + options;
     return {.command = {"faketime", std::string(date) + " 10:00:00", AGENDOR9_BINARY},
             .directory = directory_,
             .environment = {"FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC", sanitizer},
-            .rows = rows};
+            .rows = rows,
+            .columns = columns};
   }
   std::string path(const char* name) const { return directory_ + "/" + name; }
   static void expect_ended(PtyTerminal& terminal, int code) {
@@ -66,8 +67,10 @@ class Program : public testing::Test {
     EXPECT_TRUE(terminal.screen().cursor_visible());
   }
   // The screen equals a golden screen of the program's tests: 25 lines of text and 25 lines of
-  // attributes in hexadecimal.
-  static void expect_golden(const PtyTerminal& terminal, const std::string& name) {
+  // attributes in hexadecimal; display row r shown on the terminal's row r + row_shift (the rows
+  // above the window left out), display column c on column c + column_shift.
+  static void expect_golden(const PtyTerminal& terminal, const std::string& name, int row_shift = 0,
+                            int column_shift = 0) {
     std::ifstream text(std::string(AGENDOR9_TEST_DATA) + "/app/" + name + ".txt");
     std::ifstream attributes(std::string(AGENDOR9_TEST_DATA) + "/app/" + name + ".attr");
     ASSERT_TRUE(text && attributes) << "no golden screen " << name;
@@ -76,8 +79,15 @@ class Program : public testing::Test {
       std::string expected_attributes;
       std::getline(text, expected_text);
       std::getline(attributes, expected_attributes);
-      EXPECT_EQ(terminal.screen().text(row), expected_text) << "row " << row;
-      EXPECT_EQ(terminal.screen().attributes(row), expected_attributes) << "row " << row;
+      if (row + row_shift < 1) continue;
+      const std::size_t from = static_cast<std::size_t>(column_shift);
+      // The text is UTF-8: the shift is in characters, counted from the left blanks.
+      const std::string shown = terminal.screen().text(row + row_shift);
+      EXPECT_EQ(shown.substr(0, from), std::string(from, ' ')) << "row " << row;
+      EXPECT_EQ(shown.substr(from, expected_text.size()), expected_text) << "row " << row;
+      EXPECT_EQ(terminal.screen().attributes(row + row_shift).substr(2 * from, 160),
+                expected_attributes)
+          << "row " << row;
     }
   }
 
@@ -144,21 +154,30 @@ TEST_F(Program, AddANoteAndSaveIt) {
   EXPECT_TRUE(std::filesystem::exists(path("AGENDO.BAK")));
 }
 
+constexpr const char* kAlert =
+    "En el d\xc3\xad"
+    "a de hoy, 25/12/90, hay aniversarios marcados";
+
+// The alert for the note dated today, from its appearance to its end, in milliseconds; the list
+// then shows the note.
+long long alert_lasted(PtyTerminal& terminal) {
+  EXPECT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
+  long long shown = now_ms();
+  EXPECT_TRUE(terminal.wait_gone(kAlert, kTimeoutMs));
+  long long lasted = now_ms() - shown;
+  EXPECT_TRUE(terminal.wait_for("Boda", kTimeoutMs)) << terminal.screen_text();
+  return lasted;
+}
+
 TEST_F(Program, AlertForANoteDatedTodayLastsAsLongAsItsTune) {
   write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25"));
-  const char* alert =
-      "En el d\xc3\xad"
-      "a de hoy, 25/12/90, hay aniversarios marcados";
-  ASSERT_TRUE(terminal.wait_for(alert, kTimeoutMs)) << terminal.screen_text();
-  long long shown = now_ms();
+  ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
   EXPECT_EQ(terminal.screen().attribute(10, 11), 0xCF);  // bright white on red, blinking
-  ASSERT_TRUE(terminal.wait_gone(alert, kTimeoutMs));
-  long long lasted = now_ms() - shown;
+  long long lasted = alert_lasted(terminal);
   // Four tones of 7, 5, 3 and 45 timer periods: 3.3 seconds.
   EXPECT_GT(lasted, 3000);
   EXPECT_LT(lasted, 5000);
-  ASSERT_TRUE(terminal.wait_for("Boda", kTimeoutMs));
   terminal.type("\x1bx");
   expect_ended(terminal, 0);
 }
@@ -191,14 +210,102 @@ TEST_F(Program, SigtermGivesTheTerminalBack) {
   EXPECT_TRUE(terminal.screen().cursor_visible());
 }
 
-TEST_F(Program, SmallWindowEnlargedToTheFullSize) {
+TEST_F(Program, WindowOf24RowsShowsTheAlertAndTheListWithoutItsBlankTopRow) {
+  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25", 24));
-  ASSERT_TRUE(terminal.wait_for("80 x 25", kTimeoutMs)) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find(kTitle), std::string::npos);
+  ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen().attribute(9, 11), 0xCF);  // display row 10 on the window's row 9
+  EXPECT_EQ(terminal.output().find("80 x 23"), std::string::npos);  // no size message
+  ASSERT_TRUE(terminal.wait_gone(kAlert, kTimeoutMs));
+  ASSERT_TRUE(terminal.wait_for("Boda", kTimeoutMs)) << terminal.screen_text();
+  terminal.pump(100);
+  EXPECT_NE(terminal.screen().text(3).find("ANIVERSARIOS       Hoy es 25/12/1990"),
+            std::string::npos)
+      << terminal.screen_text();
+  EXPECT_NE(terminal.screen().text(6).find("DEC 25, MAR   Boda"), std::string::npos)
+      << terminal.screen_text();
+  terminal.type("\x1bx");
+  expect_ended(terminal, 0);
+}
+
+TEST_F(Program, SmallWindowAtStartShowsNothingUntilEnlargedThenTheWholeAlert) {
+  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  PtyTerminal terminal(on("1990-12-25", 20));
+  ASSERT_TRUE(terminal.wait_for("necesita una ventana de al menos 80 x 23", kTimeoutMs))
+      << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_for("(ahora 80 x 20;", kTimeoutMs));
+  EXPECT_NE(terminal.output().find("\x1b[8;25;80t"), std::string::npos);
+  // Longer than the alert's tune: nothing of the program meanwhile.
+  terminal.pump(4000);
+  EXPECT_EQ(terminal.output().find("ANIVERSARIOS"), std::string::npos);
+  EXPECT_EQ(terminal.output().find("aniversarios marcados"), std::string::npos);
+  terminal.resize(23, 80);
+  long long lasted = alert_lasted(terminal);
+  // Four tones of 7, 5, 3 and 45 timer periods: 3.3 seconds, all of them after the enlargement.
+  EXPECT_GT(lasted, 3000);
+  EXPECT_LT(lasted, 5000);
   terminal.resize(25, 80);
+  terminal.pump(100);
+  EXPECT_NE(terminal.screen().text(7).find("DEC 25, MAR   Boda"), std::string::npos)
+      << terminal.screen_text();
+  terminal.type("\x1bx");
+  expect_ended(terminal, 0);
+}
+
+TEST_F(Program, AlertCutByAShrinkingWindowGoesOnWhenItFitsAgain) {
+  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  PtyTerminal terminal(on("1990-12-25"));
+  ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
+  long long shown = now_ms();
+  terminal.pump(1000);
+  terminal.resize(20, 80);
+  ASSERT_TRUE(terminal.wait_for("(ahora 80 x 20;", kTimeoutMs)) << terminal.screen_text();
+  long long shrunk = now_ms();
+  terminal.pump(3000);
+  terminal.resize(25, 80);
+  long long grown = now_ms();
+  ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.wait_gone(kAlert, kTimeoutMs));
+  long long seen = (shrunk - shown) + (now_ms() - grown);
+  EXPECT_GT(seen, 3000);
+  EXPECT_LT(seen, 5000);
+  ASSERT_TRUE(terminal.wait_for("Boda", kTimeoutMs));
+  terminal.type("\x1bx");
+  expect_ended(terminal, 0);
+}
+
+TEST_F(Program, LargeWindowCentresTheDisplayInItsBorderColour) {
+  PtyTerminal terminal(on("1990-12-25", 40, 120));
   ASSERT_TRUE(terminal.wait_for("Hoy es 25/12/1990", kTimeoutMs)) << terminal.screen_text();
   terminal.pump(100);
-  expect_golden(terminal, "first_screen");
+  expect_golden(terminal, "first_screen", 7, 20);
+  // The surround: blanks on black around the display, never the terminal's own background.
+  for (int row : {1, 7, 8, 32, 33, 40})
+    for (int column : {1, 20, 21, 100, 101, 120}) {
+      const bool display = row >= 8 && row <= 32 && column >= 21 && column <= 100;
+      if (display) continue;
+      EXPECT_EQ(terminal.screen().background(row, column), 0) << row << ", " << column;
+      EXPECT_TRUE(terminal.screen().character(row, column) == U' ' ||
+                  terminal.screen().character(row, column) == 0);
+    }
+  // Keys act on the centred display, and cost nothing for the surround: the calendar's title
+  // (display row 5, column 54) on the window's row 12, column 74.
+  const std::size_t before = terminal.output().size();
+  terminal.type("\x1b[21~");  // F10
+  ASSERT_TRUE(terminal.wait_for("DICIEMBRE 1990", kTimeoutMs)) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen().character(12, 74), U'D');
+  EXPECT_EQ(terminal.screen().character(12, 87), U'0');
+  EXPECT_EQ(terminal.output().find("\x1b[0;40m", before), std::string::npos);
+  // A resize repaints the display and the surround in the new place.
+  terminal.resize(30, 90);
+  terminal.pump(300);
+  EXPECT_EQ(terminal.screen().character(7, 59), U'D');
+  EXPECT_EQ(terminal.screen().background(30, 90), 0);
+  EXPECT_EQ(terminal.screen().background(1, 1), 0);
+  terminal.type("\x1b[27u");  // Esc
+  ASSERT_TRUE(terminal.wait_gone("DICIEMBRE 1990", kTimeoutMs)) << terminal.screen_text();
+  terminal.pump(100);
+  expect_golden(terminal, "first_screen", 2, 5);
   terminal.type("\x1bx");
   expect_ended(terminal, 0);
 }

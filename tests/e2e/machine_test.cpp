@@ -138,24 +138,26 @@ TEST_F(Machine, EveryWayOutGivesTheTerminalBack) {
 }
 
 TEST_F(Machine, SmallWindowWaitsForTheRightSize) {
-  PtyTerminal terminal(probe(24, 80));
-  ASSERT_TRUE(terminal.wait_for("agendor9 necesita una ventana de 80 x 25", kTimeoutMs))
+  PtyTerminal terminal(probe(22, 80));
+  ASSERT_TRUE(terminal.wait_for("agendor9 necesita una ventana de al menos 80 x 23", kTimeoutMs))
       << terminal.screen_text();
   EXPECT_NE(terminal.output().find("\x1b[8;25;80t"), std::string::npos);
-  EXPECT_TRUE(terminal.wait_for("(ahora 80 x 24;", kTimeoutMs));
-  terminal.type("a");  // typed blind: not passed on
+  EXPECT_TRUE(terminal.wait_for("(ahora 80 x 22;", kTimeoutMs));
+  terminal.type("a");  // typed blind: kept for when the window has grown
   terminal.pump(200);
+  EXPECT_EQ(terminal.output().find("PROBE READY"), std::string::npos);
   terminal.resize(25, 80);
   ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs)) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find("KEY 1"), std::string::npos);
+  expect_key(terminal, 1, "0x61");
   terminal.type("b");
-  expect_key(terminal, 1, "0x62");
-  // Larger: the display stays at the top left, the rest blank.
+  expect_key(terminal, 2, "0x62");
+  // Larger: the display centred, the rest blank.
   terminal.resize(30, 100);
   terminal.type("z");
-  expect_key(terminal, 2, "0x7A");
-  EXPECT_EQ(terminal.screen().text(1).substr(0, 11), "PROBE READY");
-  EXPECT_EQ(terminal.screen().text(26), std::string(100, ' '));
+  expect_key(terminal, 3, "0x7A");
+  EXPECT_EQ(terminal.screen().text(3).substr(0, 21), std::string(10, ' ') + "PROBE READY");
+  EXPECT_EQ(terminal.screen().text(1), std::string(100, ' '));
+  EXPECT_EQ(terminal.screen().text(28), std::string(100, ' '));
   // Too small again, then Ctrl-C: the program ends.
   terminal.resize(20, 70);
   ASSERT_TRUE(terminal.wait_for("(ahora 70 x 20;", kTimeoutMs)) << terminal.screen_text();

@@ -13,6 +13,8 @@ namespace {
 
 using platform::terminal::ColourMode;
 using platform::terminal::FrameRenderer;
+using platform::terminal::place_display;
+using platform::terminal::Placement;
 
 class TestDisplay final : public platform::Display {
  public:
@@ -20,15 +22,38 @@ class TestDisplay final : public platform::Display {
   void present() override {}
 };
 
-void expect_same(const VtermScreen& screen, const TestDisplay& display) {
-  for (int row = 1; row <= platform::kRows; ++row) {
-    for (int column = 1; column <= platform::kColumns; ++column) {
+// The emulator shows the display where the placement puts it, and outside it blanks in the
+// display's border colour.
+void expect_same(const VtermScreen& screen, const TestDisplay& display,
+                 const Placement& placement = {}) {
+  for (int terminal_row = 1; terminal_row <= placement.rows; ++terminal_row) {
+    for (int terminal_column = 1; terminal_column <= placement.columns; ++terminal_column) {
+      const int row = terminal_row - placement.row_shift;
+      const int column = terminal_column - placement.column_shift;
+      char32_t shown = screen.character(terminal_row, terminal_column);
+      if (row < 1 || row > platform::kRows || column < 1 || column > platform::kColumns) {
+        ASSERT_TRUE(shown == 0 || shown == U' ') << terminal_row << ", " << terminal_column;
+        ASSERT_EQ(screen.background(terminal_row, terminal_column), display.border())
+            << terminal_row << ", " << terminal_column;
+        continue;
+      }
       const platform::Cell& cell = display.at(row, column);
       char32_t expected = cell.ch == 0 ? U' ' : platform::cp437_to_unicode(cell.ch);
-      char32_t shown = screen.character(row, column);
       ASSERT_EQ(shown == 0 ? U' ' : shown, expected) << "row " << row << " column " << column;
-      ASSERT_EQ(screen.attribute(row, column), cell.attr) << "row " << row << " column " << column;
+      ASSERT_EQ(screen.attribute(terminal_row, terminal_column), cell.attr)
+          << "row " << row << " column " << column;
     }
+  }
+}
+
+// Runs of a few attributes, as screens have them, and every character.
+void change_at_random(TestDisplay& display, std::mt19937& random, int changes) {
+  for (int i = 0; i < changes; ++i) {
+    int row = static_cast<int>(random() % 25) + 1;
+    int column = static_cast<int>(random() % 80) + 1;
+    display.at(row, column) = {
+        static_cast<std::uint8_t>(random() % 256),
+        static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 256 : 0x17)};
   }
 }
 
@@ -42,17 +67,36 @@ TEST(RendererInEmulator, RandomChangesShowExactly) {
     screen.feed("\x1b[?7l");  // the session turns autowrap off
     for (int frame = 0; frame < 60; ++frame) {
       SCOPED_TRACE(frame);
-      int changes = frame == 0 ? 2000 : static_cast<int>(random() % 300);
-      for (int i = 0; i < changes; ++i) {
-        int row = static_cast<int>(random() % 25) + 1;
-        int column = static_cast<int>(random() % 80) + 1;
-        // Runs of a few attributes, as screens have them, and every character.
-        display.at(row, column) = {
-            static_cast<std::uint8_t>(random() % 256),
-            static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 256 : 0x17)};
-      }
+      change_at_random(display, random, frame == 0 ? 2000 : static_cast<int>(random() % 300));
       screen.feed(renderer.frame(display));
       expect_same(screen, display);
+    }
+  }
+}
+
+TEST(RendererInEmulator, WindowsOfOtherSizes) {
+  struct Case {
+    int rows, columns;
+    ColourMode colours;
+  };
+  const Case cases[] = {{40, 120, ColourMode::kPalette16},
+                        {31, 97, ColourMode::kTrueColour},
+                        {24, 80, ColourMode::kPalette16},
+                        {23, 100, ColourMode::kPalette16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    std::mt19937 random(11);
+    TestDisplay display;
+    FrameRenderer renderer({.colours = c.colours});
+    renderer.set_window(c.rows, c.columns);
+    VtermScreen screen(c.rows, c.columns);
+    screen.feed("\x1b[?7l");
+    for (int frame = 0; frame < 20; ++frame) {
+      SCOPED_TRACE(frame);
+      change_at_random(display, random, frame == 0 ? 2000 : static_cast<int>(random() % 300));
+      if (frame == 10) display.set_border(static_cast<std::uint8_t>(random() % 16));
+      screen.feed(renderer.frame(display));
+      expect_same(screen, display, place_display(c.rows, c.columns));
     }
   }
 }

@@ -132,8 +132,9 @@ TEST(Signals, WindowTooSmallAndBackWhileTheFormIsOpen) {
   terminal.type(keys::kIns);
   terminal.type("12");
   ASSERT_TRUE(shows(terminal, "Fecha: 12/")) << terminal.screen_text();
-  terminal.resize(24, 80);
-  ASSERT_TRUE(shows(terminal, "necesita una ventana de 80 x 25")) << terminal.screen_text();
+  terminal.resize(22, 80);
+  ASSERT_TRUE(shows(terminal, "necesita una ventana de al menos 80 x 23"))
+      << terminal.screen_text();
   terminal.resize(25, 80);
   // The form comes back as it was, the typed month kept, and goes on.
   ASSERT_TRUE(shows(terminal, "ENTRE UNA NOTA")) << terminal.screen_text();

@@ -124,6 +124,12 @@ int VtermScreen::attribute(int row, int column) const {
   return fore | (back << 4) | (cell.attrs.blink ? 0x80 : 0);
 }
 
+int VtermScreen::background(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return colour_number(cell.bg);
+}
+
 std::string VtermScreen::attributes(int row) const {
   std::string out;
   for (int column = 1; column <= columns_; ++column) {

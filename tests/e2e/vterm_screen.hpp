@@ -30,6 +30,8 @@ class VtermScreen {
   // A cell's colours as a PC attribute (SGR colours turned back into PC colour numbers), or -1
   // for a colour that is no PC colour (the default colours, 24-bit colours off the palette).
   int attribute(int row, int column) const;
+  // A cell's background as a PC colour number (0 to 15), or -1 for any other.
+  int background(int row, int column) const;
   // A row's attributes as two hexadecimal digits per cell ("??" for -1).
   std::string attributes(int row) const;
   bool alternate_screen() const { return alternate_screen_; }

@@ -161,12 +161,83 @@ TEST(FrameRenderer, SizeMessageIsCentredAndForcesARepaint) {
   TestDisplay display;
   FrameRenderer renderer({});
   renderer.frame(display);
-  std::string message = renderer.size_message(24, 80);
-  EXPECT_NE(message.find("\x1b[12;21Hagendor9 necesita una ventana de 80 x 25"), std::string::npos);
-  EXPECT_NE(message.find("(ahora 80 x 24;"), std::string::npos);
+  std::string message = renderer.size_message(22, 80);
+  EXPECT_NE(message.find("\x1b[11;16Hagendor9 necesita una ventana de al menos 80 x 23"),
+            std::string::npos);
+  EXPECT_NE(message.find("(ahora 80 x 22;"), std::string::npos);
   // A window too narrow for the text gets it cut, never wrapped.
   EXPECT_NE(renderer.size_message(10, 20).find("\x1b[5;1Hagendor9 necesita u"), std::string::npos);
   EXPECT_EQ(renderer.frame(display).rfind("\x1b[0m\x1b[2J", 0), 0u);
+}
+
+TEST(FrameRenderer, DisplayPlacedInTheWindow) {
+  struct Case {
+    int rows, columns;
+    int row_shift, column_shift;
+  };
+  const Case cases[] = {
+      {25, 80, 0, 0},   {24, 80, -1, 0}, {23, 80, -2, 0},  // the bottom rows of the display
+      {40, 120, 7, 20}, {26, 81, 0, 0},  {24, 100, -1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    Placement placement = place_display(c.rows, c.columns);
+    EXPECT_EQ(placement.row_shift, c.row_shift);
+    EXPECT_EQ(placement.column_shift, c.column_shift);
+  }
+}
+
+TEST(FrameRenderer, SurroundInTheBorderColourOnlyWhenRepaintedOrChanged) {
+  TestDisplay display;
+  FrameRenderer renderer({});
+  renderer.set_window(40, 120);
+  std::string first = renderer.frame(display);
+  // Row 1 of the window lies above the display: all of it blank in black; beside display row 1
+  // (window row 8) the left band of 20 and the right band of 20.
+  EXPECT_NE(first.find("\x1b[0;40m\x1b[1;1H" + std::string(120, ' ')), std::string::npos);
+  EXPECT_NE(first.find("\x1b[8;1H" + std::string(20, ' ') + "\x1b[8;101H" + std::string(20, ' ')),
+            std::string::npos);
+  EXPECT_NE(first.find("\x1b[40;1H" + std::string(120, ' ')), std::string::npos);
+
+  // An ordinary change costs what it costs in an 80 x 25 window, shifted.
+  display.at(5, 10) = {'X', 0x1E};
+  EXPECT_EQ(renderer.frame(display), "\x1b[12;30H\x1b[93;44mX");
+  display.at(5, 11) = {'Y', 0x1E};
+  display.at(1, 1) = {'Z', 0x1E};
+  EXPECT_EQ(renderer.frame(display), "\x1b[8;21HZ\x1b[12;31HY");
+
+  // A new border colour repaints the surround alone; light blue is a bright background.
+  display.set_border(9);
+  std::string border = renderer.frame(display);
+  EXPECT_EQ(border.rfind("\x1b[0;104m\x1b[1;1H", 0), 0u);
+  EXPECT_EQ(border.find('X'), std::string::npos);
+  EXPECT_EQ(renderer.frame(display), "");
+
+  FrameRenderer console({.linux_console = true});
+  console.set_window(30, 80);
+  EXPECT_NE(console.frame(display).find("\x1b[0;44m\x1b[1;1H"), std::string::npos);
+  FrameRenderer exact({.colours = ColourMode::kTrueColour});
+  exact.set_window(30, 80);
+  EXPECT_NE(exact.frame(display).find("\x1b[0;48;2;85;85;255m"), std::string::npos);
+}
+
+TEST(FrameRenderer, ShortWindowShowsTheBottomRows) {
+  TestDisplay display;
+  display.at(1, 1) = {'A', 0x07};
+  display.at(2, 1) = {'B', 0x07};
+  display.at(3, 1) = {'C', 0x07};
+  display.at(25, 80) = {'D', 0x07};
+  FrameRenderer renderer({});
+  renderer.set_window(23, 80);
+  std::string out = renderer.frame(display);
+  EXPECT_EQ(out.find('A'), std::string::npos);
+  EXPECT_EQ(out.find('B'), std::string::npos);
+  EXPECT_NE(out.find("\x1b[1H\x1b[0;37;40mC"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[23H"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[24H"), std::string::npos);  // no row beyond the window
+  // A cursor asked for on a row above the window stands on its top row.
+  display.set_cursor(1, 5, CursorShape::kInsert);
+  EXPECT_EQ(renderer.frame(display), "\x1b[1;5H\x1b[4 q\x1b[?25h");
 }
 
 }  // namespace
