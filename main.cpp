@@ -8,8 +8,10 @@
 
 #include "app/command_line.hpp"
 #include "app/run.hpp"
+#include "app/shell_modes.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
+#include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #ifdef AGENDOR9_SAVE_PAUSES
 #include <cstdlib>
@@ -26,6 +28,13 @@ int print(const std::string& text) {
     return 1;
   }
   return 0;
+}
+
+// Writes what a mode without terminal gave; its exit code, or 1 when standard output fails.
+int finish(const app::ShellOutcome& outcome) {
+  platform::write_standard_error(outcome.err);
+  const int printed = print(outcome.out);
+  return printed != 0 ? printed : outcome.code;
 }
 
 // Enters the directories of -C in turn; empty, or the message when one cannot be entered.
@@ -86,6 +95,10 @@ int main(int argc, char** argv) {
       return print(app::help_text());
     case app::Mode::kVersion:
       return print(app::version_text(AGENDOR9_VERSION));
+    case app::Mode::kPrintNotes: {
+      platform::terminal::LocalDate date;
+      return finish(app::print_notes(platform::system_files(), date, line.days));
+    }
     default:
       return run_screens();
   }

@@ -11,30 +11,40 @@ namespace app {
 namespace {
 
 // getopt_long's codes of the long options without a short form.
-enum : int { kHelpOption = 256, kVersionOption };
+enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption };
+
+// The days that --next may add to today: up to a year, a leap one too.
+constexpr int kMostDays = 366;
 
 constexpr char kShortOptions[] = "+:C:";
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
+    {"today", no_argument, nullptr, kTodayOption},
+    {"next", required_argument, nullptr, kNextOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
 constexpr char kHelp[] =
-    "Usage: agendor9 [-C DIR]\n"
+    "Usage: agendor9 [-C DIR] [--today | --next DAYS]\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
     "for an 80 x 25 UTF-8 terminal. It keeps its notes in AGENDO.FIL in the current\n"
     "directory (the previous file as AGENDO.BAK) and announces the notes of the day\n"
-    "when it starts.\n"
+    "when it starts. --today and --next print notes instead, with no terminal.\n"
     "\n"
     "  -C, --directory=DIR  run as if started in DIR (its AGENDO.FIL, OPTIONS.CTL,\n"
     "                       help file and greeting program)\n"
+    "      --today          print today's notes, one a line, and end\n"
+    "      --next=DAYS      print the notes of today and of the next DAYS days (DAYS\n"
+    "                       from 1 to 366), one a line, and end\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
+    "Exit status of --today and --next: 0 when a note was printed, 1 when there was\n"
+    "none, 2 for a bad command line or a data file that cannot be read.\n"
     "See agendor9(1) for the keys.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -54,6 +64,17 @@ std::string refusal(int code, char* const argv[]) {
   const std::string name = is_long ? option_name(argument) : std::string("-") + char(optopt);
   if (optopt >= kHelpOption) return "option '" + name + "' takes no value";
   return "unknown option '" + name + "'";
+}
+
+// The days of --next: a whole number from 1 to kMostDays, in decimal digits only.
+bool read_days(const char* text, int& days) {
+  days = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    days = days * 10 + (*digit - '0');
+    if (days > kMostDays) return false;
+  }
+  return *text != '\0' && days >= 1;
 }
 
 CommandLine bad_usage(std::string problem) {
@@ -81,7 +102,12 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     if (!mode_option.empty())
       return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
     mode_option = given;
-    line.mode = code == kHelpOption ? Mode::kHelp : Mode::kVersion;
+    if (code == kNextOption && !read_days(optarg, line.days))
+      return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
+                       optarg + "'");
+    line.mode = code == kHelpOption      ? Mode::kHelp
+                : code == kVersionOption ? Mode::kVersion
+                                         : Mode::kPrintNotes;
   }
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;

@@ -12,11 +12,14 @@ enum class Mode {
   kScreens,  // no option: the screens in the terminal
   kHelp,
   kVersion,
-  kBadUsage,  // the command line cannot be run; problem says why
+  kPrintNotes,  // --today, --next: the notes of the coming days on standard output
+  kBadUsage,    // the command line cannot be run; problem says why
 };
 
 struct CommandLine {
   Mode mode = Mode::kScreens;
+  // For kPrintNotes: the days after today whose notes are printed too (0 for --today).
+  int days = 0;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

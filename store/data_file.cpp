@@ -102,7 +102,7 @@ std::string DataFile::error_of(int result, const std::string& path) const {
   return platform::error_text(result, files_, path);
 }
 
-std::string DataFile::open_descriptor(int extra_flags) {
+std::string DataFile::open_descriptor(int flags) {
   const std::string where = path();
   // Only a regular file holds notes: a device, a pipe or a socket is never opened (opening one
   // may block or change it, and reading one may never end), nor a directory.
@@ -110,9 +110,9 @@ std::string DataFile::open_descriptor(int extra_flags) {
   if (files_.status(where, status) == 0 && status.exists && !status.is_regular)
     return std::string(status.is_directory ? kIsADirectory : kNotARegularFile);
   std::string outcome;
-  int fd = files_.open(where, O_RDWR | extra_flags, 0666);
-  bool read_only = false;
-  if (refused(fd) && extra_flags == 0) {
+  int fd = files_.open(where, flags, 0666);
+  bool read_only = (flags & O_ACCMODE) == O_RDONLY;
+  if (refused(fd) && flags == O_RDWR) {
     int read_fd = files_.open(where, O_RDONLY);
     if (read_fd >= 0) {
       fd = read_fd;
@@ -133,12 +133,17 @@ std::string DataFile::open_descriptor(int extra_flags) {
 
 std::string DataFile::open() {
   if (is_open()) return std::string(kFileAlreadyOpen);
-  return open_descriptor(0);
+  return open_descriptor(O_RDWR);
+}
+
+std::string DataFile::open_for_reading() {
+  if (is_open()) return std::string(kFileAlreadyOpen);
+  return open_descriptor(O_RDONLY | O_NONBLOCK);
 }
 
 std::string DataFile::create() {
   if (is_open()) return std::string(kFileAlreadyOpen);
-  return open_descriptor(O_CREAT | O_TRUNC);
+  return open_descriptor(O_RDWR | O_CREAT | O_TRUNC);
 }
 
 std::string DataFile::position(std::int64_t p) {

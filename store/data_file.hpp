@@ -54,6 +54,9 @@ class DataFile {
   // end of the file is reached at once when it has no bytes. Anything but a regular file is
   // refused unopened ("FILE IS A DIRECTORY", "NOT A REGULAR FILE").
   std::string open();
+  // Opens for reading only, for a run that never writes; it does not wait when the name is a
+  // pipe with no writer.
+  std::string open_for_reading();
   // Cuts the file to 0 bytes, or makes it when it is missing, and opens it.
   std::string create();
   // The next read starts at 1-based byte position p (at the first byte when p is below 1), in
@@ -88,7 +91,8 @@ class DataFile {
   static constexpr int kReadFailed = -2;
 
   std::string path_of(std::string_view name) const;
-  std::string open_descriptor(int extra_flags);
+  // Opens with the flags of open(2), access mode included.
+  std::string open_descriptor(int flags);
   // Reads the line at start, which holds at least one byte, into the record and tells the
   // bytes it took. The first handles only the common plain line and says whether it could.
   bool read_plain_line(std::int64_t start, std::int64_t& consumed);

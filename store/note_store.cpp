@@ -27,14 +27,6 @@ std::string clipped(const FileName& name) {
   return forms::CLIP(std::string_view(name.data(), name.size()));
 }
 
-// The day number that NOTE_DATE holds, read by the value rules as the expiry of one-time notes
-// reads it (leading blanks and a sign allowed, digits up to the first other character), when it
-// is a day from 1 January 1801 to 31 December 2099; 0 for anything else.
-std::int32_t stored_day_number(std::string_view date) {
-  std::int32_t day = forms::to_number(date);
-  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
-}
-
 // Moves the note to its first anniversary on or after today, year by year from its stored
 // month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
 // keeps its first 7 characters and takes the new day name. A note whose date is no day number,
@@ -59,10 +51,24 @@ void move_forward(NOTE_REC& note, std::int32_t today) {
 
 }  // namespace
 
-NoteStore::NoteStore(platform::FileSystem& files, std::string directory)
+std::int32_t stored_day_number(std::string_view date) {
+  std::int32_t day = forms::to_number(date);
+  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
+}
+
+Fate age(NOTE_REC& note, std::int32_t today) {
+  const std::int32_t date = forms::to_number(std::as_const(note).NOTE_DATE());
+  if (today == kNoDay || date >= today) return Fate::kKeep;
+  if (note.NOTE_KIND()[0] == 'S') return Fate::kDrop;
+  move_forward(note, today);
+  return Fate::kKeep;
+}
+
+NoteStore::NoteStore(platform::FileSystem& files, std::string directory, Access access)
     : NOTE_FILE(files, directory, FILE_NAME, file_buffer.all()),
       files_(files),
-      directory_(std::move(directory)) {}
+      directory_(std::move(directory)),
+      access_(access) {}
 
 SavePaths NoteStore::save_paths() const {
   // A data file that is a symbolic link is saved where the notes really are: the new file, the
@@ -85,7 +91,8 @@ void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
 }
 
 bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
-  std::string opened = NOTE_FILE.open();
+  std::string opened =
+      access_ == Access::kReadOnly ? NOTE_FILE.open_for_reading() : NOTE_FILE.open();
   if (!NOTE_FILE.is_open()) {
     // Only a missing file is created: one that exists but does not open is never emptied.
     platform::FileStatus status;
@@ -108,16 +115,8 @@ bool NoteStore::unchanged_since_loaded() {
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
 }
 
-NoteStore::Fate NoteStore::age(std::int32_t date, std::int32_t today) {
-  if (date >= today) return Fate::kKeep;
-  if (file_buffer.NOTE_KIND()[0] == 'S') return Fate::kDrop;
-  move_forward(file_buffer, today);
-  return Fate::kKeep;
-}
-
-bool NoteStore::keep(std::deque<NOTE_REC>& kept, std::int32_t date, std::int32_t today,
-                     const StopBox& stop_box) {
-  if (age(date, today) == Fate::kDrop) return true;
+bool NoteStore::keep(std::deque<NOTE_REC>& kept, std::int32_t today, const StopBox& stop_box) {
+  if (age(file_buffer, today) == Fate::kDrop) return true;
   list_buffer = file_buffer;
   try {
     if (kept.size() < static_cast<std::size_t>(NoteList::kMaxEntries)) {
@@ -134,13 +133,14 @@ bool NoteStore::keep(std::deque<NOTE_REC>& kept, std::int32_t date, std::int32_t
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
                            const StopBox& stop_box) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
-  std::string left_over = recover_interrupted_save(files_, save_paths());
+  std::string left_over =
+      access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
   if (!left_over.empty()) {
     stop_box(left_over);
     refuse_saving(kSaveLeftOver, left_over);
   }
   std::deque<NOTE_REC> kept;
-  if (open_data_file(left_over.empty(), stop_box)) {
+  if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
@@ -150,8 +150,8 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         break;
       }
       if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
-      std::int32_t date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());
-      if (today > 0 && date == today) {
+      const std::int32_t date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());
+      if (today != kNoDay && date == today) {
         const NOTE_REC as_read = file_buffer;
         today_check(NOTE_FILE, file_buffer);
         if (!unchanged_since_loaded()) {
@@ -161,12 +161,11 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
           file_buffer = as_read;
           stop_box(kChangedWhileRead);
           refuse_saving(kReadInPart, kChangedWhileRead);
-          keep(kept, date, today, stop_box);
+          keep(kept, today, stop_box);
           break;
         }
-        date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());  // as read again
       }
-      if (!keep(kept, date, today, stop_box)) break;
+      if (!keep(kept, today, stop_box)) break;  // the note as read again after the check
     }
     NOTE_FILE.close();
   }
@@ -174,6 +173,7 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {
+  assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
   SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
   // A file that another program wrote while the list was on the screen became the backup like

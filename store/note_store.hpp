@@ -26,10 +26,35 @@ using TodayCheck = std::function<void(DataFile& file, const NOTE_REC& entry)>;
 // program there (Esc) does not return.
 using StopBox = std::function<void(std::string_view error_text)>;
 
+// How a run uses the data file.
+enum class Access {
+  // The screens: a missing file is made, an interrupted save finished, the list saved.
+  kReadWrite,
+  // The modes that only print the notes: the file is opened for reading; nothing is made,
+  // finished, written or saved (SAVE_NOTES is not called).
+  kReadOnly,
+};
+
+// The day that LOAD_NOTES is given to keep every note as the file holds it: none is checked,
+// dropped or moved.
+inline constexpr std::int32_t kNoDay = 0;
+
+// What loading on day today makes of a note: dropped when it was due once on a past day, else
+// kept, a permanent one of a past day moved to its first anniversary on or after today (a note
+// whose date is no day number stays as it is).
+enum class Fate { kKeep, kDrop };
+Fate age(NOTE_REC& note, std::int32_t today);
+
+// The day number that NOTE_DATE holds, read by the value rules as the expiry of one-time notes
+// reads it (leading blanks and a sign allowed, digits up to the first other character), when it
+// is a day from 1 January 1801 to 31 December 2099; 0 for anything else.
+std::int32_t stored_day_number(std::string_view date);
+
 class NoteStore {
  public:
   // The data file and its backup are looked for in the directory (the current one by default).
-  explicit NoteStore(platform::FileSystem& files, std::string directory = ".");
+  explicit NoteStore(platform::FileSystem& files, std::string directory = ".",
+                     Access access = Access::kReadWrite);
   NoteStore(const NoteStore&) = delete;
   NoteStore& operator=(const NoteStore&) = delete;
 
@@ -41,7 +66,8 @@ class NoteStore {
   // file that exists but cannot be opened (also one that is not a regular file), a read error,
   // a file changed by another program during the check of today's notes, and the first note
   // past the last place of the list show the stop box and end loading; after all but the last
-  // SAVE_NOTES is refused for the run, since the file was not read in full.
+  // SAVE_NOTES is refused for the run, since the file was not read in full. With
+  // Access::kReadOnly nothing is made or finished: a missing file leaves the list empty.
   void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box);
 
   // Writes NOTE_LIST as the data file and keeps the previous one as the backup, safely: on any
@@ -65,17 +91,12 @@ class NoteStore {
   DataFile NOTE_FILE;
 
  private:
-  enum class Fate { kKeep, kDrop };
   // Opens the data file, creating it only when it is missing (and may_create); false when
   // there is nothing to load.
   bool open_data_file(bool may_create, const StopBox& stop_box);
-  // What becomes of the note in the file buffer, of the date it holds: dropped when it was
-  // due once on a past day, else kept (a permanent one moved forward).
-  Fate age(std::int32_t date, std::int32_t today);
   // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
   // box, when the list is full, and loading ends.
-  bool keep(std::deque<NOTE_REC>& kept, std::int32_t date, std::int32_t today,
-            const StopBox& stop_box);
+  bool keep(std::deque<NOTE_REC>& kept, std::int32_t today, const StopBox& stop_box);
   // The data file is still the file, with the size and modification time, that was opened.
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);
@@ -83,6 +104,7 @@ class NoteStore {
 
   platform::FileSystem& files_;
   std::string directory_;
+  Access access_;
   std::string save_refusal_;
   // The data file as it was opened for loading (missing when it was not).
   platform::FileStatus loaded_;

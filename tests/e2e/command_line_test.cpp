@@ -72,7 +72,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 79u) << line;
-  for (const char* option : {"-C,", "--directory=DIR", "--help", "--version"})
+  for (const char* option :
+       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--help", "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

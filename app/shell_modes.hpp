@@ -1,0 +1,42 @@
+// The modes that run from a shell without a terminal: the notes of the coming days printed one
+// a line (--today, --next) and all notes as an iCalendar file (--export-ical). They read the
+// data file only, as the screens load it at start, and lock, make or write nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.hpp"
+#include "platform/machine.hpp"
+#include "store/note_rec.hpp"
+
+namespace app {
+
+// Exit codes of the printing modes.
+inline constexpr int kExitPrinted = 0;
+inline constexpr int kExitNothing = 1;
+inline constexpr int kExitTrouble = 2;
+
+// What a mode gives: its standard output, its message for standard error, its exit code.
+struct ShellOutcome {
+  std::string out;
+  std::string err;
+  int code = kExitPrinted;
+};
+
+// The notes of the data file in the working directory as the screens load them on day today
+// (store::kNoDay: as the file holds them), in their order; or why the file could not be read
+// in full, as the message for standard error.
+struct ReadNotes {
+  std::vector<store::NOTE_REC> notes;
+  std::string trouble;
+};
+ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
+
+// The notes of today and of the days days after it (0 for today alone), in date order, one a
+// line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
+// printed, 1 when none, 2 when the file could not be read.
+ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
+
+}  // namespace app

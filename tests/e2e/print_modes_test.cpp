@@ -1,0 +1,170 @@
+// --today and --next through the built program without a terminal, over small notes files on
+// fixed dates: the notes the list would show at start, one a line, and nothing made or written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "tests/e2e/program_run.hpp"
+#include "tests/e2e/shell_run.hpp"
+
+namespace e2e {
+namespace {
+
+// A line as the program writes it: the day number, the kind, the shown date, the text padded to
+// its 38 characters, the comment (code page 437), CR LF.
+std::string note(const char* day_number, char kind, const char* text, const char* comment = "") {
+  std::string line = std::string(day_number) + kind + "DIC 30, MIE" + text;
+  if (*comment != '\0') line += std::string(38 - std::string(text).size(), ' ') + comment;
+  return line + "\r\n";
+}
+
+// Day numbers: 29/12/2026 is 82546, so 30/12/2026 is 82547.
+const std::string kYearEnd = note("82546", 'S', "Ayer, una vez") +      // yesterday, once: goes
+                             note("82546", 'P', "Ayer, cada a\xA4o") +  // moves to 29/12/2027
+                             note("82547", 'P', "Boda de Ana", "Llevar flores  ") +
+                             note("82548", 'S', "Cena; vino, \\pan\\  ") +
+                             note("82184", 'P', "A\xA4o nuevo") +
+                             note("82551", 'S', "Fuera del plazo");
+// 29/02/2024 (81512), permanent, and a note of 01/03/2024.
+const std::string kLeapDay = note("81512", 'P', "Bisiesto") + note("81513", 'P', "Marzo");
+
+struct Case {
+  const char* name;
+  std::optional<std::string> file;  // none: no data file at all
+  const char* date;
+  std::vector<std::string> arguments;
+  int code;
+  std::string out;
+};
+
+TEST(PrintModes, TheNotesOfTheComingDays) {
+  const Case cases[] = {
+      {"today",
+       kYearEnd,
+       "2026-12-30",
+       {"--today"},
+       0,
+       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n"},
+      {"over the year end; yesterday's notes left out or moved",
+       kYearEnd,
+       "2026-12-30",
+       {"--next", "3"},
+       0,
+       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n"
+       "31/12/2026 JUE SOLO 1 VEZ Cena; vino, \\pan\\\n"
+       "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"},
+      {"a year ahead reaches yesterday's permanent note",
+       kYearEnd,
+       "2026-12-30",
+       {"--next=365"},
+       0,
+       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n"
+       "31/12/2026 JUE SOLO 1 VEZ Cena; vino, \\pan\\\n"
+       "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"
+       "03/01/2027 DOM SOLO 1 VEZ Fuera del plazo\n"
+       "29/12/2027 MIE PERMANENTE Ayer, cada a\u00F1o\n"},
+      {"nothing today",
+       kYearEnd,
+       "2026-12-29",
+       {"--today"},
+       0,
+       "29/12/2026 MAR SOLO 1 VEZ Ayer, una vez\n29/12/2026 MAR PERMANENTE Ayer, cada a\u00F1o\n"},
+      {"29 February in a common year",
+       kLeapDay,
+       "2027-02-27",
+       {"--next", "2"},
+       0,
+       "01/03/2027 LUN PERMANENTE Bisiesto\n01/03/2027 LUN PERMANENTE Marzo\n"},
+      {"29 February in a leap year",
+       kLeapDay,
+       "2028-02-28",
+       {"--next", "1"},
+       0,
+       "29/02/2028 MAR PERMANENTE Bisiesto\n"},
+      {"no note in the days", kLeapDay, "2027-03-02", {"--next", "7"}, 1, ""},
+      {"an empty file", "", "2026-12-30", {"--today"}, 1, ""},
+      {"no file", std::nullopt, "2026-12-30", {"--next", "366"}, 1, ""},
+      {"damaged lines are no notes of a day",
+       "garbage\r\n\r\n\x1A" + note("82547", 'P', "Tras Ctrl-Z"),
+       "2026-12-30",
+       {"--today"},
+       1,
+       ""},
+      {"a line of controls and a long line",
+       note("82547", 'S', "\x01\x7F\tX") + "82547PDIC 30, MIE" + std::string(200, 'L') + "\r\n",
+       "2026-12-30",
+       {"--today"},
+       0,
+       "30/12/2026 MIE SOLO 1 VEZ \u263A\u2302     X\n"
+       "30/12/2026 MIE PERMANENTE " +
+           std::string(38, 'L') + " - " + std::string(38, 'L') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory directory;
+    if (c.file) write_bytes(directory.file("AGENDO.FIL"), *c.file);
+    const std::vector<std::string> before = directory.names();
+    ShellRun run =
+        run_from_shell({.arguments = c.arguments, .directory = directory.path(), .date = c.date});
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    // Read only: nothing made, and the file as it was.
+    EXPECT_EQ(directory.names(), before);
+    if (c.file) {
+      EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == *c.file);
+    }
+  }
+}
+
+// -C reads the data file of the directory given, from anywhere; standard output that fails is
+// exit code 1 with the reason, a file that cannot be read is 2 with the reason.
+TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
+  TestDirectory notes, elsewhere, fifo, directory_as_file;
+  write_bytes(notes.file("AGENDO.FIL"), kYearEnd);
+  ASSERT_EQ(mkfifo(fifo.file("AGENDO.FIL").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(directory_as_file.file("AGENDO.FIL").c_str(), 0700), 0);
+  struct {
+    const char* name;
+    const TestDirectory& directory;
+    bool output_closed;
+    int code;
+    std::string out;
+    std::string err;
+  } const cases[] = {
+      {"-C", notes, false, 0, "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", ""},
+      {"output closed", notes, true, 1, "",
+       "agendor9: cannot write to standard output: Broken pipe\n"},
+      {"a pipe", fifo, false, 2, "", "agendor9: cannot read AGENDO.FIL: NOT A REGULAR FILE\n"},
+      {"a directory", directory_as_file, false, 2, "",
+       "agendor9: cannot read AGENDO.FIL: FILE IS A DIRECTORY\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = c.directory.names();
+    ShellRun run = run_from_shell({.arguments = {"-C", c.directory.path(), "--today"},
+                                   .directory = elsewhere.path(),
+                                   .date = "2026-12-30",
+                                   .output_closed = c.output_closed});
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(c.directory.names(), before);
+    EXPECT_EQ(elsewhere.names(), std::vector<std::string>{});
+  }
+}
+
+TEST(PrintModes, BadDays) {
+  for (const char* days : {"0", "367", "-1", "3x", "", "99999999999"}) {
+    SCOPED_TRACE(days);
+    ShellRun run = run_from_shell({.arguments = {"--next", days}});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, std::string("agendor9: option '--next' needs a number of days from 1 to "
+                                   "366, not '") +
+                           days + "'\nTry 'agendor9 --help' for more information.\n");
+  }
+}
+
+}  // namespace
+}  // namespace e2e
