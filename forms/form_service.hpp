@@ -55,6 +55,9 @@ class FormService {
  public:
   FormService(platform::Machine& machine, const NationalSettings& settings,
               FormOptions options = {});
+  // The service keeps the settings it is given, so a temporary would leave it reading freed ones.
+  FormService(platform::Machine& machine, const NationalSettings&& settings,
+              FormOptions options = {}) = delete;
   FormService(const FormService&) = delete;
   FormService& operator=(const FormService&) = delete;
   ~FormService();

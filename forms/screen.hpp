@@ -98,10 +98,18 @@ struct Screen {
   std::span<const Element> elements = {};
 };
 
-// The index of the named element, for constants such as kTopDay = element_index(LIST, "TOP_DAY").
-constexpr int element_index(std::span<const Element> elements, std::string_view name) {
+namespace screen_detail {
+// Not constexpr: a name that no element has reaches this call, and the handle built on it fails
+// to compile.
+inline void no_element_has_this_name() {}
+}  // namespace screen_detail
+
+// The index of the named element, for handles such as kTopDay = element_index(LIST, "TOP_DAY"):
+// looked up while compiling, so that a misspelled name is a compile error.
+consteval int element_index(std::span<const Element> elements, std::string_view name) {
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (elements[i].name == name) return static_cast<int>(i);
+  screen_detail::no_element_has_this_name();
   return -1;
 }
 

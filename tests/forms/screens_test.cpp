@@ -3,6 +3,8 @@
 // placement, the monochrome mapping, direct output and the stop for lack of memory.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "forms/colours.hpp"
 #include "forms/screen_geometry.hpp"
 #include "tests/forms/sample_screens.hpp"
@@ -12,6 +14,13 @@ namespace forms::testing {
 namespace {
 
 using platform::Cell;
+
+// The service keeps its settings: it takes them from a variable that outlives it, never from a
+// temporary.
+static_assert(std::is_constructible_v<FormService, platform::Machine&, const NationalSettings&>);
+static_assert(!std::is_constructible_v<FormService, platform::Machine&, NationalSettings>);
+static_assert(
+    !std::is_constructible_v<FormService, platform::Machine&, NationalSettings, FormOptions>);
 
 class ScreensTest : public FormsTest {
  protected:
