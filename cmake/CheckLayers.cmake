@@ -19,7 +19,7 @@ set(layers
   "app/fuzz               platform platform/headless forms store app"
   "tests/forms            platform platform/headless forms tests/forms"
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
-  "tests/app              platform platform/headless forms store app tests/app"
+  "tests/app              platform platform/headless forms store app greeting tests/app"
   "tests/platform         platform platform/terminal platform/headless"
   "tests/e2e              platform platform/terminal tests/e2e"
   "bench                  platform platform/terminal platform/headless forms store app")

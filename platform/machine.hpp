@@ -96,6 +96,9 @@ class Speaker {
   // Sounds the frequency for the given number of timer periods and returns when they have
   // passed. A frequency of 0 is a silent pause of the same length.
   virtual void play(int frequency_hz, std::uint32_t periods) = 0;
+  // False where tones are not heard (no sound device), so that they are only waits; the
+  // terminal bell stands in for the error beep.
+  virtual bool tones_heard() { return true; }
 };
 
 struct CivilDate {

@@ -91,7 +91,10 @@ class RecordingSpeaker final : public Speaker {
  public:
   explicit RecordingSpeaker(VirtualTimer& timer) : timer_(timer) {}
   void play(int frequency_hz, std::uint32_t periods) override;
+  bool tones_heard() override { return heard; }
   const std::vector<Sound>& sounds() const { return sounds_; }
+  // False for a machine without a sound device.
+  bool heard = true;
   void clear() { sounds_.clear(); }
 
  private:

@@ -63,4 +63,9 @@ void TerminalSpeaker::sound(int frequency_hz, std::int64_t deadline_ns,
   }
 }
 
+bool TerminalSpeaker::tones_heard() {
+  if (!voice_) voice_ = choose_voice();
+  return *voice_ != Voice::kBell;
+}
+
 }  // namespace platform::terminal

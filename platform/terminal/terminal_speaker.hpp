@@ -23,6 +23,8 @@ class TerminalSpeaker final : public Speaker {
   // when sleep_until returns false.
   void sound(int frequency_hz, std::int64_t deadline_ns,
              const std::function<bool(std::int64_t)>& sleep_until);
+  // Chooses the voice when none is chosen yet.
+  bool tones_heard() override;
 
  private:
   Voice choose_voice();

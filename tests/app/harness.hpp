@@ -89,6 +89,9 @@ class WatchedSpeaker final : public platform::Speaker {
   void play(int frequency_hz, std::uint32_t periods) override {
     timer_.pause(frequency_hz, periods, true);
   }
+  bool tones_heard() override { return heard; }
+  // False for a machine without a sound device.
+  bool heard = true;
 
  private:
   WatchedTimer& timer_;
