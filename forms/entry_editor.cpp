@@ -26,7 +26,8 @@ EntryEditor::EntryEditor(std::string shown, bool numeric)
 
 int EntryEditor::cursor_column() const {
   if (cursor_ < count()) return slots_[static_cast<std::size_t>(cursor_)];
-  return count() == 0 ? 0 : slots_.back() + 1;
+  // Past the last position the cursor shows on it: the field has no column beyond.
+  return count() == 0 ? 0 : slots_.back();
 }
 
 void EntryEditor::restore() {

@@ -15,7 +15,9 @@ class EntryEditor {
   EntryEditor(std::string shown, bool numeric);
 
   const std::string& shown() const { return shown_; }
-  // The cursor's place in the field from 0; the field's width when it stands after the end.
+  // The column of the field, from 0, where the cursor shows: its last position also when the
+  // cursor stands after the end (after the last character of a full field, Ctrl-Right from the
+  // last word), where typing is refused.
   int cursor_column() const;
   bool changed() const { return shown_ != original_; }
   // Back to the text the entry began with, cursor at the start.

@@ -94,6 +94,29 @@ TEST_F(FieldEntryTest, EntryFieldEditingKeys) {
   }
 }
 
+TEST_F(FieldEntryTest, CursorPastTheEndShowsOnTheFieldsLastColumn) {
+  const struct {
+    std::string start;
+    std::vector<KeyCode> keys;
+    int column;
+  } cases[] = {
+      {"", std::vector<KeyCode>(38, 'a'), 59},  // the 38th character typed: column 22 + 37
+      {"UNO DOS TRES", {key::kCtrlRight, key::kCtrlRight, key::kCtrlRight}, 59},
+      {"UNO DOS TRES", {key::kEnd}, 34},
+      {std::string(38, 'x'), {key::kEnd}, 59},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    FormService service(machine.machine(), built_in_settings());
+    set_text(c.start);
+    service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
+    service.SELECT_FIELD(3);
+    press(c.keys);
+    machine.keyboard.on_ran_out = [this, &c] { EXPECT_EQ(display().cursor_column(), c.column); };
+    EXPECT_THROW(service.ACCEPT(), KeysRanOut);
+  }
+}
+
 TEST_F(FieldEntryTest, FullFieldRefusesInsertAndTypingPastTheEnd) {
   set_text(std::string(38, 'x'));
   const Outcome outcome =
