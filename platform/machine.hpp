@@ -98,7 +98,7 @@ class Speaker {
   virtual void play(int frequency_hz, std::uint32_t periods) = 0;
   // False where tones are not heard (no sound device), so that they are only waits; the
   // terminal bell stands in for the error beep.
-  virtual bool tones_heard() { return true; }
+  virtual bool tones_heard() = 0;
 };
 
 struct CivilDate {

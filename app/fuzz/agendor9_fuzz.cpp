@@ -142,6 +142,7 @@ class SilentSpeaker final : public platform::Speaker {
  public:
   explicit SilentSpeaker(platform::Timer& timer) : timer_(timer) {}
   void play(int, std::uint32_t periods) override { timer_.wait(periods); }
+  bool tones_heard() override { return false; }
 
  private:
   platform::Timer& timer_;

@@ -54,6 +54,7 @@ class WindowSpeaker final : public Speaker {
  public:
   WindowSpeaker(WindowClock& clock, TerminalSpeaker& speaker) : clock_(clock), speaker_(speaker) {}
   void play(int frequency_hz, std::uint32_t periods) override;
+  bool tones_heard() override { return speaker_.tones_heard(); }
 
  private:
   WindowClock& clock_;
