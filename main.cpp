@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
       platform::terminal::LocalDate date;
       return finish(app::print_notes(platform::system_files(), date, line.days));
     }
+    case app::Mode::kExportNotes: {
+      platform::terminal::LocalDate date;
+      return finish(
+          app::export_notes(platform::system_files(), date, platform::utc_now(), AGENDOR9_VERSION));
+    }
     default:
       return run_screens();
   }

@@ -11,7 +11,7 @@ namespace app {
 namespace {
 
 // getopt_long's codes of the long options without a short form.
-enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption };
+enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption, kExportOption };
 
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
@@ -21,25 +21,29 @@ constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
+    {"export-ical", no_argument, nullptr, kExportOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
 constexpr char kHelp[] =
-    "Usage: agendor9 [-C DIR] [--today | --next DAYS]\n"
+    "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical]\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
     "for an 80 x 25 UTF-8 terminal. It keeps its notes in AGENDO.FIL in the current\n"
     "directory (the previous file as AGENDO.BAK) and announces the notes of the day\n"
-    "when it starts. --today and --next print notes instead, with no terminal.\n"
+    "when it starts. --today, --next and --export-ical print notes instead and need\n"
+    "no terminal; they only read the file.\n"
     "\n"
     "  -C, --directory=DIR  run as if started in DIR (its AGENDO.FIL, OPTIONS.CTL,\n"
     "                       help file and greeting program)\n"
     "      --today          print today's notes, one a line, and end\n"
     "      --next=DAYS      print the notes of today and of the next DAYS days (DAYS\n"
     "                       from 1 to 366), one a line, and end\n"
+    "      --export-ical    write every note as an iCalendar file (RFC 5545) on\n"
+    "                       standard output, and end\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
@@ -107,6 +111,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
                        optarg + "'");
     line.mode = code == kHelpOption      ? Mode::kHelp
                 : code == kVersionOption ? Mode::kVersion
+                : code == kExportOption  ? Mode::kExportNotes
                                          : Mode::kPrintNotes;
   }
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");

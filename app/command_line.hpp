@@ -12,8 +12,9 @@ enum class Mode {
   kScreens,  // no option: the screens in the terminal
   kHelp,
   kVersion,
-  kPrintNotes,  // --today, --next: the notes of the coming days on standard output
-  kBadUsage,    // the command line cannot be run; problem says why
+  kPrintNotes,   // --today, --next: the notes of the coming days on standard output
+  kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
+  kBadUsage,     // the command line cannot be run; problem says why
 };
 
 struct CommandLine {

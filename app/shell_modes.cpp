@@ -3,8 +3,10 @@
 #include "app/shell_modes.hpp"
 
 #include <cstdio>
+#include <map>
 #include <string_view>
 
+#include "app/icalendar.hpp"
 #include "forms/dates.hpp"
 #include "forms/values.hpp"
 #include "platform/cp437.hpp"
@@ -47,6 +49,38 @@ void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t dat
   out += '\n';
 }
 
+// FNV-1a over the text, as 16 hexadecimal digits.
+std::string hash_text(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// What makes a note the same note from one export to the next: its kind, the day it comes back
+// on (month and day for a permanent note, whose year moves on at every save), its text and its
+// comment, without trailing blanks.
+std::string identity(const store::NOTE_REC& note, std::int32_t date) {
+  const int month = static_cast<int>(forms::MONTH(date));
+  const int day_of_month = static_cast<int>(forms::DAY(date));
+  char day[32];
+  if (note.NOTE_KIND()[0] == 'S')
+    std::snprintf(day, sizeof day, "S%04d%02d%02d", static_cast<int>(forms::YEAR(date)), month,
+                  day_of_month);
+  else
+    std::snprintf(day, sizeof day, "P%02d%02d", month, day_of_month);
+  std::string key = day;
+  key += '\0';
+  key += forms::CLIP(note.NOTE_TEXT());
+  key += '\0';
+  key += forms::CLIP(note.NOTE_COMMENT());
+  return key;
+}
+
 }  // namespace
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
@@ -80,6 +114,37 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
     if (day >= today && day <= today + days) append_line(outcome.out, note, day);
   }
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
+  return outcome;
+}
+
+ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                          const platform::UtcTime& now, std::string_view version) {
+  const std::int32_t today = forms::TODAY(date);
+  // As the file holds them, so that a permanent note keeps the day it was set on (29 February
+  // stays 29 February); each is then aged as loading would, to leave out what it drops.
+  ReadNotes read = read_notes(files, store::kNoDay);
+  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
+  ShellOutcome outcome;
+  std::vector<CalendarEvent> events;
+  // Equal notes are told apart by their place among the equal ones.
+  std::map<std::string, int> seen;
+  for (const store::NOTE_REC& note : read.notes) {
+    store::NOTE_REC aged = note;
+    if (store::age(aged, today) == store::Fate::kDrop) continue;
+    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
+    if (day == 0) {
+      outcome.err +=
+          "agendor9: a note without a valid date is left out: " + shown(note.all()) + "\n";
+      continue;
+    }
+    const std::string key = identity(note, day);
+    events.push_back({.start = day,
+                      .yearly = note.NOTE_KIND()[0] != 'S',
+                      .summary = shown(note.NOTE_TEXT()),
+                      .description = shown(note.NOTE_COMMENT()),
+                      .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"});
+  }
+  outcome.out = icalendar(events, now, version);
   return outcome;
 }
 

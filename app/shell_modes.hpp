@@ -9,6 +9,7 @@
 
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/shell_run.hpp"
 #include "store/note_rec.hpp"
 
 namespace app {
@@ -38,5 +39,13 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
 // printed, 1 when none, 2 when the file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
+
+// Every note that the list would hold at start, as an iCalendar file: a one-time note on its
+// day, a permanent one from the day the file holds on, every year. A note's UID stays the same
+// from one export to the next while its kind, its month and day (its date, when it is due
+// once), its text and its comment do. A note whose date is no day number is left out and named
+// on standard error. Exit code 0, or 2 when the file could not be read.
+ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                          const platform::UtcTime& now, std::string_view version);
 
 }  // namespace app

@@ -26,4 +26,4 @@ BUILD_PACKAGES=(g++ cmake ninja-build)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
-               libvterm-dev faketime tmux)
+               libvterm-dev faketime tmux python3-icalendar)

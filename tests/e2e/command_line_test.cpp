@@ -41,6 +41,12 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: unexpected argument 'AGENDO.FIL'\n") + kTryHelp},
+      {{"--today", "--export-ical"},
+       2,
+       "",
+       std::string("agendor9: options '--today' and '--export-ical' do not go together\n") +
+           kTryHelp},
+      {{"--next"}, 2, "", std::string("agendor9: option '--next' needs a value\n") + kTryHelp},
       {{"--help", "--version"},
        2,
        "",
@@ -73,7 +79,7 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 79u) << line;
   for (const char* option :
-       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--help", "--version"})
+       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--help", "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

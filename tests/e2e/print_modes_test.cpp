@@ -119,7 +119,7 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
 }
 
 // -C reads the data file of the directory given, from anywhere; standard output that fails is
-// exit code 1 with the reason, a file that cannot be read is 2 with the reason.
+// exit code 1 with the reason, a file that cannot be read is 2 with the reason, in every mode.
 TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
   TestDirectory notes, elsewhere, fifo, directory_as_file;
   write_bytes(notes.file("AGENDO.FIL"), kYearEnd);
@@ -127,23 +127,30 @@ TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
   ASSERT_EQ(mkdir(directory_as_file.file("AGENDO.FIL").c_str(), 0700), 0);
   struct {
     const char* name;
+    const char* mode;
     const TestDirectory& directory;
     bool output_closed;
     int code;
     std::string out;
     std::string err;
   } const cases[] = {
-      {"-C", notes, false, 0, "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", ""},
-      {"output closed", notes, true, 1, "",
+      {"-C", "--today", notes, false, 0, "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n",
+       ""},
+      {"output closed", "--today", notes, true, 1, "",
        "agendor9: cannot write to standard output: Broken pipe\n"},
-      {"a pipe", fifo, false, 2, "", "agendor9: cannot read AGENDO.FIL: NOT A REGULAR FILE\n"},
-      {"a directory", directory_as_file, false, 2, "",
+      {"output closed", "--export-ical", notes, true, 1, "",
+       "agendor9: cannot write to standard output: Broken pipe\n"},
+      {"a pipe", "--today", fifo, false, 2, "",
+       "agendor9: cannot read AGENDO.FIL: NOT A REGULAR FILE\n"},
+      {"a pipe", "--export-ical", fifo, false, 2, "",
+       "agendor9: cannot read AGENDO.FIL: NOT A REGULAR FILE\n"},
+      {"a directory", "--next=9", directory_as_file, false, 2, "",
        "agendor9: cannot read AGENDO.FIL: FILE IS A DIRECTORY\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
     const std::vector<std::string> before = c.directory.names();
-    ShellRun run = run_from_shell({.arguments = {"-C", c.directory.path(), "--today"},
+    ShellRun run = run_from_shell({.arguments = {"-C", c.directory.path(), c.mode},
                                    .directory = elsewhere.path(),
                                    .date = "2026-12-30",
                                    .output_closed = c.output_closed});

@@ -1,0 +1,100 @@
+// The iCalendar writer. A yearly event on 29 February carries RFC 7529's Gregorian rule with
+// SKIP=FORWARD, so that a calendar shows it on 1 March in a common year as the list does.
+#include "app/icalendar.hpp"
+
+#include <cstdio>
+
+#include "forms/dates.hpp"
+
+namespace app {
+namespace {
+
+constexpr std::size_t kLineOctets = 75;
+
+bool continues_character(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::string date_value(std::int32_t day_number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(forms::YEAR(day_number)),
+                static_cast<int>(forms::MONTH(day_number)),
+                static_cast<int>(forms::DAY(day_number)));
+  return text;
+}
+
+std::string utc_value(const platform::UtcTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", time.year, time.month, time.day,
+                time.hour, time.minute, time.second);
+  return text;
+}
+
+bool on_leap_day(std::int32_t day_number) {
+  return forms::MONTH(day_number) == 2 && forms::DAY(day_number) == 29;
+}
+
+void append_event(std::string& out, const CalendarEvent& event, const std::string& stamp) {
+  append_content_line(out, "BEGIN:VEVENT");
+  append_content_line(out, "UID:" + escaped_text(event.uid));
+  append_content_line(out, "DTSTAMP:" + stamp);
+  append_content_line(out, "DTSTART;VALUE=DATE:" + date_value(event.start));
+  if (event.yearly)
+    append_content_line(out, on_leap_day(event.start)
+                                 ? "RRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
+                                 : "RRULE:FREQ=YEARLY");
+  append_content_line(out, "SUMMARY:" + escaped_text(event.summary));
+  if (!event.description.empty())
+    append_content_line(out, "DESCRIPTION:" + escaped_text(event.description));
+  append_content_line(out, "END:VEVENT");
+}
+
+}  // namespace
+
+std::string escaped_text(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\\' || c == ';' || c == ',') {
+      escaped += '\\';
+      escaped += c;
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void append_content_line(std::string& out, std::string_view line) {
+  // The first line holds 75 octets, each further one a blank and 74.
+  std::size_t room = kLineOctets;
+  while (line.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && continues_character(line[cut]))
+      --cut;
+    out.append(line.substr(0, cut));
+    out += "\r\n ";
+    line.remove_prefix(cut);
+    room = kLineOctets - 1;
+  }
+  out.append(line);
+  out += "\r\n";
+}
+
+std::string icalendar(const std::vector<CalendarEvent>& events, const platform::UtcTime& stamp,
+                      std::string_view version) {
+  std::string out;
+  append_content_line(out, "BEGIN:VCALENDAR");
+  append_content_line(out, "VERSION:2.0");
+  append_content_line(out,
+                      "PRODID:-//the agendor9 authors//agendor9 " + std::string(version) + "//ES");
+  append_content_line(out, "CALSCALE:GREGORIAN");
+  const std::string stamp_value = utc_value(stamp);
+  for (const CalendarEvent& event : events)
+    append_event(out, event, stamp_value);
+  append_content_line(out, "END:VCALENDAR");
+  return out;
+}
+
+}  // namespace app
