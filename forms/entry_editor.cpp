@@ -116,4 +116,47 @@ void EntryEditor::back_tab() {
   cursor_ = cursor_ == 0 ? 0 : ((cursor_ - 1) / 8) * 8;
 }
 
+bool EntryEditor::edit(KeyCode key) {
+  switch (key) {
+    case key::kLeft:
+      left();
+      return true;
+    case key::kRight:
+      right();
+      return true;
+    case key::kHome:
+      home();
+      return true;
+    case key::kEnd:
+      end();
+      return true;
+    case key::kCtrlLeft:
+      word_left();
+      return true;
+    case key::kCtrlRight:
+      word_right();
+      return true;
+    case key::kBackspace:
+      backspace();
+      return true;
+    case key::kDel:
+      del();
+      return true;
+    case key::kCtrlHome:
+      clear_all();
+      return true;
+    case key::kCtrlEnd:
+      clear_to_end();
+      return true;
+    case key::kTab:
+      tab();
+      return true;
+    case key::kShiftTab:
+      back_tab();
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace forms

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/keys.hpp"
+
 namespace forms {
 
 class EntryEditor {
@@ -38,6 +40,9 @@ class EntryEditor {
   void clear_to_end();
   void tab();       // to the next multiple of 8, at most the end
   void back_tab();  // to the previous multiple of 8
+  // The editing key's move or deletion (Left, Right, Home, End, Ctrl-Left, Ctrl-Right,
+  // Backspace, Del, Ctrl-Home, Ctrl-End, Tab, Shift-Tab); false for any other key.
+  bool edit(KeyCode key);
 
  private:
   char& slot(int i) {

@@ -160,8 +160,8 @@ FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
     screens_.put_text(at.row, at.column, editor.shown(), selected);
     display_.set_cursor(at.row, std::min(at.column + editor.cursor_column(), platform::kColumns),
                         insert ? CursorShape::kInsert : CursorShape::kOverwrite);
-    const FieldKey key = keys_.read_field_key();
-    switch (key.code) {
+    const KeyCode key = keys_.read_field_key();
+    switch (key) {
       case key::kEnter:
       case key::kDown:
         if (numeric)
@@ -180,42 +180,6 @@ FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
       case key::kUp:
         screens_.display_field(open, index);
         return FieldEnd::kBack;
-      case key::kLeft:
-        editor.left();
-        break;
-      case key::kRight:
-        editor.right();
-        break;
-      case key::kHome:
-        editor.home();
-        break;
-      case key::kEnd:
-        editor.end();
-        break;
-      case key::kCtrlLeft:
-        editor.word_left();
-        break;
-      case key::kCtrlRight:
-        editor.word_right();
-        break;
-      case key::kBackspace:
-        editor.backspace();
-        break;
-      case key::kDel:
-        editor.del();
-        break;
-      case key::kCtrlHome:
-        editor.clear_all();
-        break;
-      case key::kCtrlEnd:
-        editor.clear_to_end();
-        break;
-      case key::kTab:
-        editor.tab();
-        break;
-      case key::kShiftTab:
-        editor.back_tab();
-        break;
       case key::kIns:
         // A field with a fixed typing mode keeps it; elsewhere the mode carries over.
         if (fixed_mode) {
@@ -226,7 +190,8 @@ FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
         insert_mode_ = insert;
         break;
       default:
-        if (!character_key(key.code) || !editor.type(static_cast<unsigned char>(key.code), insert))
+        if (editor.edit(key)) break;
+        if (!character_key(key) || !editor.type(static_cast<unsigned char>(key), insert))
           tones_.error_beep();
         break;
     }
@@ -247,9 +212,9 @@ FieldEnd FieldEntry::run_choice(OpenScreen& open, int index) {
     screens_.put_text(at.row, at.column, FORMAT(element_text(open.element(item)), field.picture),
                       open.selected[static_cast<std::size_t>(index)]);
     colour_item(screens_, open, item, true);
-    const FieldKey key = keys_.read_field_key();
+    const KeyCode key = keys_.read_field_key();
     colour_item(screens_, open, item, false);
-    const FieldMove move = choice_move(geometry, wrap, shown, key.code, settings_.upper_case);
+    const FieldMove move = choice_move(geometry, wrap, shown, key, settings_.upper_case);
     switch (move.kind) {
       case FieldMove::Kind::kTo:
         shown = move.to;
@@ -275,12 +240,12 @@ FieldEnd FieldEntry::run_pause(OpenScreen& open, int index) {
   const Position at = screens_.field_position(open, element);
   const std::string prompt = element_text(element);
   screens_.mark(at);
-  const FieldKey key = [&] {
+  const KeyCode key = [&] {
     Covered covered(screens_, Window{at.row, at.column, 1, static_cast<int>(prompt.size())});
     screens_.put_text(at.row, at.column, prompt, open.colours[static_cast<std::size_t>(index)]);
     return keys_.read_field_key();
   }();
-  return key.code == key::kEsc || key.code == key::kUp ? FieldEnd::kBack : FieldEnd::kForward;
+  return key == key::kEsc || key == key::kUp ? FieldEnd::kBack : FieldEnd::kForward;
 }
 
 FieldEnd FieldEntry::run_point(OpenScreen& open, int index) {
@@ -290,8 +255,8 @@ FieldEnd FieldEntry::run_point(OpenScreen& open, int index) {
   int cell = point_start(grid, variable.number());
   for (;;) {
     // Every cell blank: no bar, the keys still count.
-    const FieldKey key = cell == 0 ? keys_.read_field_key() : read_under_bar(open, index, cell);
-    const FieldMove move = point_move(grid, cell, key.code);
+    const KeyCode key = cell == 0 ? keys_.read_field_key() : read_under_bar(open, index, cell);
+    const FieldMove move = point_move(grid, cell, key);
     switch (move.kind) {
       case FieldMove::Kind::kTo:
         cell = move.to;
@@ -311,7 +276,7 @@ FieldEnd FieldEntry::run_point(OpenScreen& open, int index) {
 
 // The bar on the cell in the field's selected colour while a key is read; then the cells come
 // back as they were.
-FieldKey FieldEntry::read_under_bar(const OpenScreen& open, int index, int cell) {
+KeyCode FieldEntry::read_under_bar(const OpenScreen& open, int index, int cell) {
   const Window area = bar_area(screens_, open, open.element(index), cell);
   screens_.mark({area.top, area.left});
   Covered covered(screens_, area);

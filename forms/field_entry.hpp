@@ -24,7 +24,7 @@ class FieldEntry {
   FieldEnd run_choice(OpenScreen& open, int element);
   FieldEnd run_pause(OpenScreen& open, int element);
   FieldEnd run_point(OpenScreen& open, int element);
-  FieldKey read_under_bar(const OpenScreen& open, int element, int cell);
+  KeyCode read_under_bar(const OpenScreen& open, int element, int cell);
 
   ScreenStack& screens_;
   KeyReader& keys_;

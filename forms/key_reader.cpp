@@ -33,10 +33,9 @@ void KeyReader::ask() {
   last_key_ = next_key(true);
 }
 
-FieldKey KeyReader::read_field_key() {
+KeyCode KeyReader::read_field_key() {
   last_key_ = next_key(true);
-  if (is_alert(last_key_)) return {key::kEnter, true};
-  return {last_key_, false};
+  return is_alert(last_key_) ? key::kEnter : last_key_;
 }
 
 void KeyReader::set_alert(KeyCode low, KeyCode high) {

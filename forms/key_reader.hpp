@@ -12,13 +12,6 @@
 
 namespace forms {
 
-// A key read for a field: the code passed on, and whether it came from the alert list (then the
-// code passed on is Enter and LAST_KEY holds the alert key itself).
-struct FieldKey {
-  KeyCode code = 0;
-  bool alert = false;
-};
-
 class KeyReader {
  public:
   // What a wait for a key shows on the way.
@@ -41,8 +34,9 @@ class KeyReader {
   KeyCode next_key(bool help_keys);
   // ASK: the cursor hidden, one key read (help on the way) and kept as the last key.
   void ask();
-  // A key for a field, kept as the last key; an alert key is passed on as Enter.
-  FieldKey read_field_key();
+  // A key for a field, kept as the last key; an alert key is passed on as Enter (LAST_KEY then
+  // gives the alert key itself).
+  KeyCode read_field_key();
   KeyCode last_key() const { return last_key_; }
   // A screen opened: no key read on it yet.
   void forget_last_key() { last_key_ = 0; }
@@ -50,7 +44,6 @@ class KeyReader {
   // The alert list: up to 16 ranges; a range with no free slot is dropped.
   void set_alert(KeyCode low, KeyCode high);
   void clear_alerts() { alerts_.fill(std::nullopt); }
-  bool is_alert(KeyCode code) const;
 
   void hold_break(bool hold) { break_held_ = hold; }
 
@@ -68,6 +61,8 @@ class KeyReader {
   };
 
  private:
+  bool is_alert(KeyCode code) const;
+
   struct AlertRange {
     KeyCode low;
     KeyCode high;
