@@ -53,6 +53,15 @@ std::vector<std::string> greeting_directories() {
   return directories;
 }
 
+// Where the help file is looked for after PATH: the installation's data directory; a program run
+// from its build tree also finds the one of its source tree, last.
+std::vector<std::string> help_directories() {
+  std::vector<std::string> directories{AGENDOR9_DATA_DIR};
+  if (platform::program_runs_from(AGENDOR9_BUILD_DIR))
+    directories.emplace_back(AGENDOR9_SOURCE_DIR "/data");
+  return directories;
+}
+
 int run_screens() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     platform::write_standard_error(
@@ -62,7 +71,7 @@ int run_screens() {
   platform::terminal::TerminalMachine machine(greeting_directories());
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
-  options.help_directory = AGENDOR9_DATA_DIR;
+  options.help_directories = help_directories();
 #ifdef AGENDOR9_SAVE_PAUSES
   // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
   // for the test (see platform/save_pauses/).

@@ -16,7 +16,7 @@ struct FormService::Parts final : KeyReader::Interruptions {
       : screens(machine.display, machine.memory, settings),
         keys(machine.display, machine.keyboard, *this),
         tones(machine.display, machine.speaker),
-        help(machine.files, machine.environment, settings, options.help_directory),
+        help(machine.files, machine.environment, settings, options.help_directories),
         boxes(screens, keys, tones, help, machine.display, machine.process, options.version_text),
         fields(screens, keys, tones, boxes, machine.display, settings) {}
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/keys.hpp"
 #include "forms/national.hpp"
@@ -42,9 +43,10 @@ class Variable {
 struct FormOptions {
   // The program's version text, shown in the title of the stop box.
   std::string version_text = "agendor9 9.0";
-  // A directory searched for the help file after the current directory and PATH (the place an
-  // installation puts AGENDOR.HLP); empty for none.
-  std::string help_directory;
+  // Directories searched in order for the help file after the current directory and PATH: the
+  // place an installation puts AGENDOR.HLP, and for a program run from its build tree the help
+  // file's place in its source tree.
+  std::vector<std::string> help_directories;
 };
 
 // Program errors (ACCEPT with no open screen: "NO OPEN SCREEN"; no memory left to save the cells

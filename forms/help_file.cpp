@@ -56,11 +56,11 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 std::optional<std::string> read_help_file(platform::FileSystem& files,
                                           const platform::Environment& environment,
                                           std::string_view file_name,
-                                          std::string_view extra_directory) {
-  for (const std::string& directory : platform::search_directories(environment))
+                                          const std::vector<std::string>& own_directories) {
+  std::vector<std::string> directories = platform::search_directories(environment);
+  directories.insert(directories.end(), own_directories.begin(), own_directories.end());
+  for (const std::string& directory : directories)
     if (auto text = read_whole(files, platform::in_directory(directory, file_name))) return text;
-  if (!extra_directory.empty())
-    return read_whole(files, platform::in_directory(std::string(extra_directory), file_name));
   return std::nullopt;
 }
 
@@ -91,11 +91,11 @@ HelpSearch find_topic(std::string_view file_text, std::string_view name, HelpTop
 namespace forms {
 
 HelpLookup::HelpLookup(platform::FileSystem& files, const platform::Environment& environment,
-                       const NationalSettings& settings, std::string extra_directory)
+                       const NationalSettings& settings, std::vector<std::string> own_directories)
     : files_(files),
       environment_(environment),
       settings_(settings),
-      extra_directory_(std::move(extra_directory)) {}
+      own_directories_(std::move(own_directories)) {}
 
 void HelpLookup::set(std::optional<std::string_view> file, std::optional<std::string_view> topic) {
   if (file) file_ = std::string(*file) + ".HLP";
@@ -108,7 +108,7 @@ std::string HelpLookup::topic_in_force(std::string_view from_screens) const {
 
 std::optional<std::string_view> HelpLookup::find(std::string_view name, HelpTopic& topic) const {
   const std::optional<std::string> file =
-      read_help_file(files_, environment_, file_, extra_directory_);
+      read_help_file(files_, environment_, file_, own_directories_);
   if (!file) return settings_.help_file_not_found;
   switch (find_topic(*file, name, topic)) {
     case HelpSearch::kNotHelpFile:

@@ -1,4 +1,4 @@
-// The help file: finding it (current directory, PATH, the installation's directory), telling a
+// The help file: finding it (current directory, PATH, the program's own places), telling a
 // help file from another file, and finding a topic in it. The format is in docs/help-file.md.
 #pragma once
 
@@ -24,11 +24,12 @@ struct HelpTopic {
 enum class HelpSearch { kFound, kNotHelpFile, kNoTopic };
 
 // The contents of the first file of that name found in the current directory, then in each
-// directory of PATH, then in the extra directory (when not empty); none when there is none.
+// directory of PATH, then in each of the program's own directories in order; none when there is
+// none.
 std::optional<std::string> read_help_file(platform::FileSystem& files,
                                           const platform::Environment& environment,
                                           std::string_view file_name,
-                                          std::string_view extra_directory);
+                                          const std::vector<std::string>& own_directories);
 
 // The topic of that name (up to 8 characters, compared in upper case) in a help file's text;
 // kNotHelpFile when the text does not begin with the marker, kNoTopic when the name is not there
@@ -40,7 +41,7 @@ HelpSearch find_topic(std::string_view file_text, std::string_view name, HelpTop
 class HelpLookup {
  public:
   HelpLookup(platform::FileSystem& files, const platform::Environment& environment,
-             const NationalSettings& settings, std::string extra_directory);
+             const NationalSettings& settings, std::vector<std::string> own_directories);
 
   // A given file name (".HLP" is added) or topic replaces the one in force; an omitted one stays.
   void set(std::optional<std::string_view> file, std::optional<std::string_view> topic);
@@ -54,7 +55,7 @@ class HelpLookup {
   platform::FileSystem& files_;
   const platform::Environment& environment_;
   const NationalSettings& settings_;
-  std::string extra_directory_;
+  std::vector<std::string> own_directories_;
   std::string file_;  // with ".HLP"
   std::string topic_;
 };

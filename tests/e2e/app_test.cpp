@@ -310,6 +310,35 @@ TEST_F(Program, LargeWindowCentresTheDisplayInItsBorderColour) {
   expect_ended(terminal, 0);
 }
 
+TEST_F(Program, HelpOfTheSourceTreeForTheProgramOfItsBuildTreeOnly) {
+  // The program as the build made it, and a copy of it elsewhere as an installation has it.
+  std::filesystem::create_directory(path("bin"));
+  std::filesystem::copy_file(AGENDOR9_BINARY, path("bin/agendor9"));
+  const bool installed_help = std::filesystem::exists(AGENDOR9_DATA_DIR "/AGENDOR.HLP");
+  struct Case {
+    std::string binary;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {AGENDOR9_BINARY, "La lista de aniversarios"},
+      {path("bin/agendor9"),
+       installed_help ? "La lista de aniversarios" : "Help file cannot be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary);
+    Launch launch = on("1990-12-25");
+    launch.command.back() = c.binary;
+    PtyTerminal terminal(launch);
+    ASSERT_TRUE(terminal.wait_for(kTitle, kTimeoutMs)) << terminal.screen_text();
+    terminal.type("\x1bOP");  // F1
+    EXPECT_TRUE(terminal.wait_for(c.shown, kTimeoutMs)) << terminal.screen_text();
+    terminal.type("\x1b[27u");
+    terminal.pump(200);
+    terminal.type("\x1bx");
+    expect_ended(terminal, 0);
+  }
+}
+
 TEST_F(Program, CtrlBreakThenEnterGoesOnThenEscEnds) {
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for(kTitle, kTimeoutMs));

@@ -181,18 +181,20 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
   EXPECT_EQ(form.text_value().substr(0, 4), "abLA");
 }
 
-TEST_F(HelpTest, FileIsLookedForHereThenAlongThePathThenInTheHelpDirectory) {
+TEST_F(HelpTest, FileIsLookedForHereThenAlongThePathThenInTheProgramsDirectories) {
   TempDirectory here;
   TempDirectory installed;
+  TempDirectory source;
   here.write("HLPTEST.HLP", "here");
   write_help("path");
   installed.write("HLPTEST.HLP", "installed");
+  source.write("HLPTEST.HLP", "source");
   fs::create_directory(here.path() / "DIRONLY.HLP");
   const fs::path previous = fs::current_path();
   fs::current_path(here.path());
   auto lookup = [&](const char* name) {
     return read_help_file(machine.machine().files, machine.environment, name,
-                          installed.path().string())
+                          {installed.path().string(), source.path().string()})
         .value_or("none");
   };
   EXPECT_EQ(lookup("HLPTEST.HLP"), "here");
@@ -200,8 +202,10 @@ TEST_F(HelpTest, FileIsLookedForHereThenAlongThePathThenInTheHelpDirectory) {
   EXPECT_EQ(lookup("HLPTEST.HLP"), "path");
   machine.environment.values.erase("PATH");
   EXPECT_EQ(lookup("HLPTEST.HLP"), "installed");
-  EXPECT_EQ(lookup("DIRONLY.HLP"), "none");  // a directory is no file
-  EXPECT_EQ(read_help_file(machine.machine().files, machine.environment, "HLPTEST.HLP", ""),
+  fs::remove(installed.path() / "HLPTEST.HLP");
+  EXPECT_EQ(lookup("HLPTEST.HLP"), "source");  // tried last
+  EXPECT_EQ(lookup("DIRONLY.HLP"), "none");    // a directory is no file
+  EXPECT_EQ(read_help_file(machine.machine().files, machine.environment, "HLPTEST.HLP", {}),
             std::nullopt);
   fs::current_path(previous);
 }
