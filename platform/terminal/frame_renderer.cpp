@@ -2,7 +2,11 @@
 // the changed runs are written with as few cursor moves and colour changes as the rules allow.
 #include "platform/terminal/frame_renderer.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 
@@ -75,6 +79,101 @@ Look monochrome_look(std::uint8_t attribute) {
   if (!intense && fore == back) return Look::kInvisible;
   if (!intense && fore == 0) return Look::kReverse;
   return Look::kNormal;
+}
+
+// Rows that the display shows moved by whole rows from where the terminal shows them: the
+// region of rows top to bottom scrolls up by lines (down for a negative count).
+struct RowScroll {
+  int top = 0;
+  int bottom = 0;
+  int lines = 0;
+};
+
+// A row as its first cell; the row's cells follow it.
+using Row = const Cell*;
+
+int cells_alike(Row a, Row b) {
+  int alike = 0;
+  for (int column = 0; column < kColumns; ++column)
+    alike += a[column] == b[column];
+  return alike;
+}
+
+std::size_t row_hash(Row row) {
+  static_assert(sizeof(Cell) == 2);
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(row), kColumns * sizeof(Cell)));
+}
+
+// The shifts worth trying: those that put some changed row of the display exactly in place.
+std::array<bool, 2 * kRows> whole_row_shifts(const std::array<Row, kRows>& display,
+                                             const std::array<Row, kRows>& shown,
+                                             const std::array<int, kRows + 2>& in_place,
+                                             int first_row) {
+  std::array<std::size_t, kRows> shown_hashes{};
+  for (int row = first_row; row <= kRows; ++row)
+    shown_hashes[row - 1] = row_hash(shown[row - 1]);
+  std::array<bool, 2 * kRows> tried{};  // by lines + kRows
+  for (int row = first_row; row <= kRows; ++row) {
+    if (in_place[row] == kColumns) continue;
+    const std::size_t hash = row_hash(display[row - 1]);
+    for (int source = first_row; source <= kRows; ++source)
+      if (shown_hashes[source - 1] == hash &&
+          cells_alike(display[row - 1], shown[source - 1]) == kColumns)
+        tried[source - row + kRows] = true;
+  }
+  return tried;
+}
+
+// A scroll costs about this many bytes; it must spare more cells than that.
+constexpr int kScrollCost = 16;
+
+// The scroll that spares the most cells: each shift by whole rows that puts a whole changed row
+// in place is tried, and for each the band of rows that gains most by it (the cells a row would
+// have in place after the shift less those it has in place now), less the cells in place now in the
+// rows the scroll blanks. Rows before first_row lie outside the window and take no part.
+std::optional<RowScroll> best_row_scroll(const std::array<Row, kRows>& display,
+                                         const std::array<Row, kRows>& shown, int first_row) {
+  std::array<int, kRows + 2> in_place{};  // by row number, 0 and kRows + 1 outside
+  int changed_rows = 0;
+  for (int row = first_row; row <= kRows; ++row) {
+    in_place[row] = cells_alike(display[row - 1], shown[row - 1]);
+    changed_rows += in_place[row] < kColumns;
+  }
+  if (changed_rows < 2) return std::nullopt;
+  const std::array<bool, 2 * kRows> tried = whole_row_shifts(display, shown, in_place, first_row);
+  std::optional<RowScroll> best;
+  int best_worth = kScrollCost;
+  for (int lines = -(kRows - 1); lines <= kRows - 1; ++lines) {
+    if (lines == 0 || !tried[lines + kRows]) continue;
+    const int shift = std::abs(lines);
+    // The band's rows are those whose source row lies on the display: for a scroll up the
+    // band is rows 1 to kRows - shift, for one down rows 1 + shift to kRows.
+    const int first = lines > 0 ? first_row : first_row + shift;
+    const int last = lines > 0 ? kRows - shift : kRows;
+    int band_start = first;
+    int band_gain = 0;
+    for (int row = first; row <= last; ++row) {
+      const int gain = cells_alike(display[row - 1], shown[row + lines - 1]) - in_place[row];
+      if (band_gain <= 0) {
+        band_start = row;
+        band_gain = 0;
+      }
+      band_gain += gain;
+      // The rows the scroll blanks: those after the band (up) or before it (down).
+      const int blank_from = lines > 0 ? row + 1 : band_start - shift;
+      int blanked_in_place = 0;
+      for (int blank = blank_from; blank < blank_from + shift; ++blank)
+        blanked_in_place += in_place[blank];
+      const int worth = band_gain - blanked_in_place;
+      if (worth > best_worth) {
+        best_worth = worth;
+        best = lines > 0 ? RowScroll{band_start, row + shift, lines}
+                         : RowScroll{band_start - shift, row, lines};
+      }
+    }
+  }
+  return best;
 }
 
 void append_parameter(std::string& out, const std::string& parameter) {
@@ -220,6 +319,60 @@ void FrameRenderer::put_cell(std::string& out, const Cell& cell) {
   if (++column_ > kColumns) row_ = 0;
 }
 
+// The surround on both sides of a display row, which a scroll has blanked.
+void FrameRenderer::paint_side_surround(std::string& out, int row) {
+  const Placement& p = placement_;
+  if (p.columns <= kColumns || !surround_) return;
+  append(out, {kCsi, surround_parameters(*surround_, options_), "m"});
+  attribute_.reset();
+  const int terminal_row = row + p.row_shift;
+  if (p.column_shift > 0) {
+    append(out, {kCsi, number(terminal_row), "H"});
+    out.append(static_cast<std::size_t>(p.column_shift), ' ');
+  }
+  append(out, {kCsi, number(terminal_row), ";", number(p.column_shift + kColumns + 1), "H"});
+  out.append(static_cast<std::size_t>(p.columns - p.column_shift - kColumns), ' ');
+  row_ = 0;
+}
+
+// The region's rows are moved by line feeds at its bottom margin or reverse line feeds at its
+// top (VT100's own scrolling, which every terminal has, the Linux console included); the rows
+// that come in blank are written whole afterwards.
+void FrameRenderer::scroll_moved_rows(std::string& out, const Display& display) {
+  std::array<Row, kRows> display_rows{}, shown_rows{};
+  for (int row = 1; row <= kRows; ++row) {
+    display_rows[row - 1] = &display.at(row, 1);
+    shown_rows[row - 1] = &shown_[static_cast<std::size_t>((row - 1) * kColumns)];
+  }
+  const std::optional<RowScroll> scroll =
+      best_row_scroll(display_rows, shown_rows, first_shown_row());
+  if (!scroll) return;
+  if (cursor_visible_ != false) out += "\x1b[?25l";
+  cursor_visible_ = false;
+  const int lines = std::abs(scroll->lines);
+  const bool up = scroll->lines > 0;
+  const int shift = placement_.row_shift;
+  append(out, {kCsi, number(scroll->top + shift), ";", number(scroll->bottom + shift), "r", kCsi,
+               number((up ? scroll->bottom : scroll->top) + shift), "H"});
+  for (int i = 0; i < lines; ++i)
+    out += up ? "\n" : "\x1bM";
+  out += "\x1b[r";  // the whole screen again; the cursor goes home
+  row_ = 0;
+  const int first_blank = up ? scroll->bottom - lines + 1 : scroll->top;
+  for (int row = first_blank; row < first_blank + lines; ++row)
+    paint_side_surround(out, row);
+  auto shown_row = [this](int row) { return shown_.begin() + (row - 1) * kColumns; };
+  if (up) {
+    std::copy(shown_row(scroll->top + lines), shown_row(scroll->bottom + 1),
+              shown_row(scroll->top));
+    std::fill(stale_.begin() + scroll->bottom - lines, stale_.begin() + scroll->bottom, true);
+  } else {
+    std::copy_backward(shown_row(scroll->top), shown_row(scroll->bottom + 1 - lines),
+                       shown_row(scroll->bottom + 1));
+    std::fill(stale_.begin() + scroll->top - 1, stale_.begin() + scroll->top - 1 + lines, true);
+  }
+}
+
 std::string FrameRenderer::frame(const Display& display) {
   std::string out;
   bool everything = !shown_valid_;
@@ -227,6 +380,8 @@ std::string FrameRenderer::frame(const Display& display) {
     out += "\x1b[0m\x1b[2J";
     attribute_.reset();
     row_ = 0;
+  } else {
+    scroll_moved_rows(out, display);
   }
   bool drawing = false;
   if (surround_ != display.border()) paint_surround(out, display.border());
@@ -234,7 +389,7 @@ std::string FrameRenderer::frame(const Display& display) {
     for (int column = 1; column <= kColumns; ++column) {
       Cell& shown = shown_[(row - 1) * kColumns + (column - 1)];
       const Cell& cell = display.at(row, column);
-      if (!everything && cell == shown) continue;
+      if (!everything && !stale_[row - 1] && cell == shown) continue;
       if (!drawing && cursor_visible_ != false) {
         out += "\x1b[?25l";  // no cursor flickering over the cells being written
         cursor_visible_ = false;
@@ -256,6 +411,7 @@ std::string FrameRenderer::frame(const Display& display) {
     }
   }
   shown_valid_ = true;
+  stale_.fill(false);
   place_cursor(out, display);
   return out;
 }

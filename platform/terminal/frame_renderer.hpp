@@ -1,6 +1,8 @@
 // Turns the 25 x 80 cell display into the bytes that show it on a terminal: code page 437 as
 // UTF-8 (or as font slots on a Linux console whose font is in code page 437 order), PC colours as
-// SGR colours, and only what changed since the last frame. The display is centred in a larger
+// SGR colours, and only what changed since the last frame: rows that moved up or down by whole
+// rows (a list scrolled) are moved on the terminal too, with a scroll region, before the cells
+// that still differ are written. The display is centred in a larger
 // window, the surround painted in the display's border colour as the PC's overscan was; a window
 // of 23 or 24 rows shows the display's bottom rows (its top rows are always blank). Pure: it
 // only builds byte strings.
@@ -71,6 +73,8 @@ class FrameRenderer {
   void put_cell(std::string& out, const Cell& cell);
   void place_cursor(std::string& out, const Display& display);
   void paint_surround(std::string& out, std::uint8_t border);
+  void scroll_moved_rows(std::string& out, const Display& display);
+  void paint_side_surround(std::string& out, int row);
   // The first display row that the window shows.
   int first_shown_row() const { return placement_.row_shift < 0 ? 1 - placement_.row_shift : 1; }
 
@@ -79,6 +83,8 @@ class FrameRenderer {
   std::array<std::string, 256> glyphs_;
   std::array<Cell, kRows * kColumns> shown_{};
   bool shown_valid_ = false;
+  // Rows a scroll has blanked on the terminal in a colour the renderer does not know.
+  std::array<bool, kRows> stale_{};
   // What the terminal is known to be in; unknown after invalidate().
   std::optional<std::uint8_t> attribute_;
   int row_ = 0;  // 0: cursor position unknown

@@ -57,6 +57,36 @@ void change_at_random(TestDisplay& display, std::mt19937& random, int changes) {
   }
 }
 
+// Moves the rows top to bottom of the display up by lines (down when negative), the rows that
+// come in keeping what they held, as a list's scroll does.
+void scroll_rows(TestDisplay& display, int top, int bottom, int lines) {
+  TestDisplay before = display;
+  for (int row = top; row <= bottom; ++row) {
+    const int source = row + lines;
+    if (source < top || source > bottom) continue;
+    for (int column = 1; column <= platform::kColumns; ++column)
+      display.at(row, column) = before.at(source, column);
+  }
+}
+
+// The changes of one frame: every other frame first moves a band of whole rows, by a few rows
+// or by most of the display, and every fourth changes hardly anything else.
+void random_frame(TestDisplay& display, std::mt19937& random, int frame) {
+  if (frame > 0 && frame % 2 == 0) {
+    int top = static_cast<int>(random() % 25) + 1;
+    int bottom = top + static_cast<int>(random() % static_cast<unsigned>(26 - top));
+    int lines = static_cast<int>(random() % 5) + 1;
+    if (random() % 4 == 0) lines = static_cast<int>(random() % 24) + 1;
+    scroll_rows(display, top, bottom, random() % 2 ? lines : -lines);
+  }
+  int changes = frame == 0 ? 2000 : static_cast<int>(random() % 300);
+  change_at_random(display, random, frame % 4 == 2 ? changes % 8 : changes);
+}
+
+bool scrolls(const std::string& bytes) {
+  return bytes.find("\x1b[r") != std::string::npos;
+}
+
 TEST(RendererInEmulator, RandomChangesShowExactly) {
   for (ColourMode colours : {ColourMode::kPalette16, ColourMode::kTrueColour}) {
     SCOPED_TRACE(colours == ColourMode::kPalette16 ? "16 colours" : "24-bit colours");
@@ -65,12 +95,16 @@ TEST(RendererInEmulator, RandomChangesShowExactly) {
     FrameRenderer renderer({.colours = colours});
     VtermScreen screen(25, 80);
     screen.feed("\x1b[?7l");  // the session turns autowrap off
-    for (int frame = 0; frame < 60; ++frame) {
+    int scrolled = 0;
+    for (int frame = 0; frame < 120; ++frame) {
       SCOPED_TRACE(frame);
-      change_at_random(display, random, frame == 0 ? 2000 : static_cast<int>(random() % 300));
-      screen.feed(renderer.frame(display));
+      random_frame(display, random, frame);
+      std::string bytes = renderer.frame(display);
+      scrolled += scrolls(bytes);
+      screen.feed(bytes);
       expect_same(screen, display);
     }
+    EXPECT_GE(scrolled, 10) << "the frames used a scroll region";
   }
 }
 
@@ -91,13 +125,17 @@ TEST(RendererInEmulator, WindowsOfOtherSizes) {
     renderer.set_window(c.rows, c.columns);
     VtermScreen screen(c.rows, c.columns);
     screen.feed("\x1b[?7l");
-    for (int frame = 0; frame < 20; ++frame) {
+    int scrolled = 0;
+    for (int frame = 0; frame < 40; ++frame) {
       SCOPED_TRACE(frame);
-      change_at_random(display, random, frame == 0 ? 2000 : static_cast<int>(random() % 300));
+      random_frame(display, random, frame);
       if (frame == 10) display.set_border(static_cast<std::uint8_t>(random() % 16));
-      screen.feed(renderer.frame(display));
+      std::string bytes = renderer.frame(display);
+      scrolled += scrolls(bytes);
+      screen.feed(bytes);
       expect_same(screen, display, place_display(c.rows, c.columns));
     }
+    EXPECT_GE(scrolled, 5) << "the frames used a scroll region";
   }
 }
 

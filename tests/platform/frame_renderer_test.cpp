@@ -240,5 +240,41 @@ TEST(FrameRenderer, ShortWindowShowsTheBottomRows) {
   EXPECT_EQ(renderer.frame(display), "\x1b[1;5H\x1b[4 q\x1b[?25h");
 }
 
+// Rows 5 to 16 each hold their own text; after the frame they show the text of the row below
+// (up) or above (down), and one new row comes in. In a window of 30 rows the display lies two
+// rows down.
+TEST(FrameRenderer, RowsMovedByOneRowScrollOnTheTerminal) {
+  struct Case {
+    int lines;
+    int window_rows;
+    const char* scroll;  // the region, the margin the cursor goes to, the move
+    int new_row;
+  };
+  const Case cases[] = {{1, 25, "\x1b[5;16r\x1b[16H\n\x1b[r", 16},
+                        {-1, 25, "\x1b[5;16r\x1b[5H\x1bM\x1b[r", 5},
+                        {1, 30, "\x1b[7;18r\x1b[18H\n\x1b[r", 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lines << " in " << c.window_rows << " rows");
+    auto line = [](int n) { return std::string(30, static_cast<char>('A' + n)); };
+    TestDisplay display;
+    auto show = [&](int row, const std::string& text) {
+      for (std::size_t i = 0; i < text.size(); ++i)
+        display.at(row, 10 + static_cast<int>(i)) = {static_cast<std::uint8_t>(text[i]), 0x1E};
+    };
+    for (int row = 5; row <= 16; ++row)
+      show(row, line(row));
+    FrameRenderer renderer({});
+    renderer.set_window(c.window_rows, 80);
+    renderer.frame(display);
+    for (int row = 5; row <= 16; ++row)
+      show(row, line(row + c.lines));
+    std::string out = renderer.frame(display);
+    EXPECT_EQ(out.rfind(c.scroll, 0), 0u) << out;
+    // The row that came in blank is written whole; nothing else.
+    EXPECT_NE(out.find(line(c.new_row + c.lines)), std::string::npos);
+    EXPECT_LT(out.size(), 200u) << out;
+  }
+}
+
 }  // namespace
 }  // namespace platform::terminal
