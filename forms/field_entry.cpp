@@ -108,14 +108,12 @@ FieldEntry::FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxe
       settings_(settings) {}
 
 void FieldEntry::accept() {
-  OpenScreen* current = screens_.current();
+  const OpenScreen* current = screens_.current();
   if (!current) boxes_.program_error("NO OPEN SCREEN");
-  OpenScreen& open = *current;
-  const int count = static_cast<int>(open.fields.size());
-  if (count == 0) return;
+  const OpenScreen& open = *current;
+  if (open.fields.empty()) return;
   for (;;) {
-    const int field = open.current_field;
-    const int index = open.fields[static_cast<std::size_t>(field - 1)];
+    const int index = open.fields[static_cast<std::size_t>(open.current_field - 1)];
     FieldEnd end = FieldEnd::kForward;
     switch (open.element(index).kind) {
       case Kind::ENTRY_FIELD:
@@ -132,20 +130,12 @@ void FieldEntry::accept() {
         break;
     }
     display_.set_cursor(1, 1, CursorShape::kHidden);
-    if (end == FieldEnd::kBack) {
-      if (field == 1)
-        tones_.error_beep();
-      else
-        open.current_field = field - 1;
-      continue;
-    }
-    open.completed_field = field;
-    open.current_field = std::min(field + 1, count);
-    return;
+    if (end == FieldEnd::kForward) return screens_.complete_field();
+    if (!screens_.back_to_previous_field()) tones_.error_beep();
   }
 }
 
-FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
+FieldEnd FieldEntry::run_entry(const OpenScreen& open, int index) {
   const Element& element = open.element(index);
   const Variable& variable = open.variable_of(element);
   const bool numeric = element.picture.kind != PictureKind::kText;
@@ -198,7 +188,7 @@ FieldEnd FieldEntry::run_entry(OpenScreen& open, int index) {
   }
 }
 
-FieldEnd FieldEntry::run_choice(OpenScreen& open, int index) {
+FieldEnd FieldEntry::run_choice(const OpenScreen& open, int index) {
   const Element& field = open.element(index);
   const Variable& variable = open.variable_of(field);
   const std::vector<int> items = choice_items(open, index);
@@ -235,7 +225,7 @@ FieldEnd FieldEntry::run_choice(OpenScreen& open, int index) {
   }
 }
 
-FieldEnd FieldEntry::run_pause(OpenScreen& open, int index) {
+FieldEnd FieldEntry::run_pause(const OpenScreen& open, int index) {
   const Element& element = open.element(index);
   const Position at = screens_.field_position(open, element);
   const std::string prompt = element_text(element);
@@ -248,7 +238,7 @@ FieldEnd FieldEntry::run_pause(OpenScreen& open, int index) {
   return key == key::kEsc || key == key::kUp ? FieldEnd::kBack : FieldEnd::kForward;
 }
 
-FieldEnd FieldEntry::run_point(OpenScreen& open, int index) {
+FieldEnd FieldEntry::run_point(const OpenScreen& open, int index) {
   const Element& element = open.element(index);
   const Variable& variable = open.variable_of(element);
   const PointGrid grid = point_grid(screens_, open, element);

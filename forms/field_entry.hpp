@@ -20,10 +20,10 @@ class FieldEntry {
   void accept();
 
  private:
-  FieldEnd run_entry(OpenScreen& open, int element);
-  FieldEnd run_choice(OpenScreen& open, int element);
-  FieldEnd run_pause(OpenScreen& open, int element);
-  FieldEnd run_point(OpenScreen& open, int element);
+  FieldEnd run_entry(const OpenScreen& open, int element);
+  FieldEnd run_choice(const OpenScreen& open, int element);
+  FieldEnd run_pause(const OpenScreen& open, int element);
+  FieldEnd run_point(const OpenScreen& open, int element);
   KeyCode read_under_bar(const OpenScreen& open, int element, int cell);
 
   ScreenStack& screens_;

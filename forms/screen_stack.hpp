@@ -48,12 +48,16 @@ class ScreenStack {
   std::string open(const Screen& screen, std::span<const Variable> variables);
   // Closes the screen when it is the current one, putting back what it covered.
   void close(const Screen& screen);
-  OpenScreen* current() { return stack_.empty() ? nullptr : &stack_.back(); }
   const OpenScreen* current() const { return stack_.empty() ? nullptr : &stack_.back(); }
 
   // The fields of the current screen.
   int field_number() const;
   void select_field(int field);
+  // The current field went back: the previous one becomes current; false on the first field.
+  bool back_to_previous_field();
+  // The current field completed forwards: it is the one FIELD_NUMBER gives, and the next one
+  // (or the last again) becomes current.
+  void complete_field();
   void display_fields(std::optional<int> first, std::optional<int> last);
   // The current field's help topic, else the current screen's; empty when neither names one.
   std::string_view help_topic() const;
@@ -97,6 +101,7 @@ class ScreenStack {
   void mark(Position at) { last_ = at; }
 
  private:
+  OpenScreen* top() { return stack_.empty() ? nullptr : &stack_.back(); }
   std::uint8_t with_override(std::uint8_t colour) const;
   std::uint8_t element_colour(const OpenScreen& open, const Element& element) const;
   void show_element(const OpenScreen& open, int element, std::string_view text, int cell);

@@ -186,7 +186,7 @@ void ScreenStack::display_field(const OpenScreen& open, int index) {
 }
 
 void ScreenStack::write_element(const Screen& screen, int index, std::string_view text) {
-  OpenScreen* open = current();
+  OpenScreen* open = top();
   if (!open || open->screen != &screen) return;
   const Element& element = open->element(index);
   assert((element.kind == Kind::SCREEN_STRING || element.kind == Kind::PICTURE_FIELD) &&
@@ -227,13 +227,27 @@ int ScreenStack::field_number() const {
 }
 
 void ScreenStack::select_field(int field) {
-  OpenScreen* open = current();
+  OpenScreen* open = top();
   if (!open || open->fields.empty()) return;
   open->current_field = std::clamp(field, 1, static_cast<int>(open->fields.size()));
 }
 
+bool ScreenStack::back_to_previous_field() {
+  OpenScreen* open = top();
+  if (!open || open->current_field <= 1) return false;
+  --open->current_field;
+  return true;
+}
+
+void ScreenStack::complete_field() {
+  OpenScreen* open = top();
+  if (!open || open->fields.empty()) return;
+  open->completed_field = open->current_field;
+  open->current_field = std::min(open->current_field + 1, static_cast<int>(open->fields.size()));
+}
+
 void ScreenStack::display_fields(std::optional<int> first, std::optional<int> last) {
-  OpenScreen* open = current();
+  OpenScreen* open = top();
   if (!open) return;
   const int count = static_cast<int>(open->fields.size());
   const int from = std::max(first.value_or(1), 1);
@@ -382,7 +396,7 @@ void ScreenStack::draw_elements(const OpenScreen& open) {
 }
 
 void ScreenStack::close(const Screen& screen) {
-  OpenScreen* open = current();
+  OpenScreen* open = top();
   if (!open || open->screen != &screen) return;
   if (!open->whole_display) restore_cells(open->window, open->saved);
   colour_in_force_ = open->colour_before;
