@@ -17,11 +17,12 @@ set(layers
   "store                  platform forms/values.hpp forms/dates.hpp store"
   "app                    platform forms store app"
   "app/fuzz               platform platform/headless forms store app"
-  "tests/forms            platform platform/headless forms tests/forms"
+  "tests/forms            platform platform/headless forms tests/forms tests/support"
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
-  "tests/app              platform platform/headless forms store app greeting tests/app"
+  "tests/app              platform platform/headless forms store app greeting tests/app tests/support"
   "tests/platform         platform platform/terminal platform/headless"
-  "tests/e2e              platform platform/terminal tests/e2e"
+  "tests/e2e              platform platform/terminal tests/e2e tests/support"
+  "tests/support          platform platform/headless tests/support"
   "bench                  platform platform/terminal platform/headless forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
 set(further_program platform platform/terminal forms store app)

@@ -36,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace key = forms::key;
-using platform::KeyPress;
 using platform::headless::HeadlessDisplay;
 
 // Today is drawn from 1 January 1801 to a year before the last day that five digits hold
@@ -84,9 +83,8 @@ std::vector<std::uint16_t> named_keys() {
 
 // The key of one input byte: printable ASCII as itself; 0xFF takes the next byte as any
 // character code 1 to 255 (0 for Ctrl-Break); every other byte is a named key.
-std::vector<KeyPress> keys_of(std::string_view bytes) {
+void press_keys_of(std::string_view bytes, platform::headless::ScriptedKeyboard& keyboard) {
   static const std::vector<std::uint16_t> named = named_keys();
-  std::vector<KeyPress> keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto byte = static_cast<std::uint8_t>(bytes[i]);
     std::uint16_t code;
@@ -97,56 +95,13 @@ std::vector<KeyPress> keys_of(std::string_view bytes) {
     } else {
       code = named[(byte < 0x20 ? byte : byte - 0x5F) % named.size()];
     }
-    keys.push_back({code, code == 0});
+    if (code == 0) {
+      keyboard.press_break();
+    } else {
+      keyboard.press(code);
+    }
   }
-  return keys;
 }
-
-// The keys of the input; the display as it was each time the program asked for a key.
-class FuzzKeyboard final : public platform::Keyboard {
- public:
-  FuzzKeyboard(std::vector<KeyPress> keys, const HeadlessDisplay& display)
-      : keys_(std::move(keys)), display_(display) {}
-  KeyPress next_key() override {
-    if (next_ == keys_.size()) throw platform::headless::KeysRanOut{};
-    last_screen_ = display_;
-    return keys_[next_++];
-  }
-  bool key_waiting() override { return next_ < keys_.size(); }
-  // The display when the last key was read.
-  const std::optional<HeadlessDisplay>& last_screen() const { return last_screen_; }
-
- private:
-  std::vector<KeyPress> keys_;
-  std::size_t next_ = 0;
-  const HeadlessDisplay& display_;
-  std::optional<HeadlessDisplay> last_screen_;
-};
-
-class BoundedTimer final : public platform::Timer {
- public:
-  explicit BoundedTimer(std::uint32_t bound) : bound_(bound) {}
-  std::uint32_t periods() override { return now_; }
-  void wait(std::uint32_t periods) override {
-    now_ += periods;
-    check(now_ <= bound_, "the program waited longer than its keys and notes allow");
-  }
-
- private:
-  std::uint32_t now_ = 0;
-  std::uint32_t bound_;
-};
-
-// Tones only take their time.
-class SilentSpeaker final : public platform::Speaker {
- public:
-  explicit SilentSpeaker(platform::Timer& timer) : timer_(timer) {}
-  void play(int, std::uint32_t periods) override { timer_.wait(periods); }
-  bool tones_heard() override { return false; }
-
- private:
-  platform::Timer& timer_;
-};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -308,7 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       forms::kFirstDay + (data[0] | data[1] << 8 | data[2] << 16) % (kLastToday - 3);
   const std::size_t file_size = (data[3] | data[4] << 8) % (size - kHeader + 1);
   const std::string before(input.substr(kHeader, file_size));
-  std::vector<KeyPress> keys = keys_of(input.substr(kHeader + file_size));
   write_file(run / "AGENDO.FIL", before);
 
   platform::headless::FailingFiles files;
@@ -316,22 +270,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kill_at) files.kill_at(kill_at);
   if (data[5] & 0x40) files.fail_from(platform::headless::FileCall::kLink, 1, EPERM);
   platform::headless::HeadlessMachine headless(files);
-  FuzzKeyboard keyboard(keys, headless.display);
+  press_keys_of(input.substr(kHeader + file_size), headless.keyboard);
+  // The display as it was when the program last asked for a key.
+  std::optional<HeadlessDisplay> last_screen;
+  headless.keyboard.on_key_request = [&] { last_screen = headless.display; };
+  // Waits and tones together may not take longer than the keys and the notes allow.
   std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  BoundedTimer timer(static_cast<std::uint32_t>((keys.size() + lines + 8) * kPeriodsPerStep));
-  SilentSpeaker speaker(timer);
+  const auto bound =
+      static_cast<std::uint32_t>((headless.keyboard.keys_left() + lines + 8) * kPeriodsPerStep);
+  auto within_bound = [&](std::uint32_t periods) {
+    check(headless.timer.periods() + periods <= bound,
+          "the program waited longer than its keys and notes allow");
+  };
+  headless.timer.on_wait = within_bound;
+  headless.speaker.on_play = [&](const platform::headless::Sound& sound) {
+    within_bound(sound.periods);
+  };
+  // Tones only take their time.
+  headless.speaker.heard = false;
   headless.date.set(forms::YEAR(today), forms::MONTH(today), forms::DAY(today));
   headless.environment.values["PATH"] = AGENDOR9_HELP_DIRECTORY;
-  platform::Machine machine = headless.machine();
-  platform::Machine fuzzed{machine.display,  keyboard,      timer,
-                           speaker,          machine.date,  machine.memory,
-                           machine.commands, machine.files, machine.environment,
-                           machine.process};
 
   bool returned = false;
   bool killed = false;
   try {
-    check(app::run(fuzzed) == 0, "the program returned an exit code other than 0");
+    check(app::run(headless.machine()) == 0, "the program returned an exit code other than 0");
     returned = true;
   } catch (const platform::headless::KeysRanOut&) {
   } catch (const platform::headless::ProgramEnded& ended) {
@@ -341,13 +304,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (killed) {
-    check_after_kill(run, before, today, keyboard.last_screen());
+    check_after_kill(run, before, today, last_screen);
     return 0;
   }
 
   if (returned && fs::exists(run / "AGENDO.BAK")) {
-    check(keyboard.last_screen().has_value(), "a save without a key");
-    check_saved(run, before, today, *keyboard.last_screen());
+    check(last_screen.has_value(), "a save without a key");
+    check_saved(run, before, today, *last_screen);
   } else {
     check(entries_of(run) == std::vector<std::string>{"AGENDO.FIL"},
           "a run without a save left other files than AGENDO.FIL");

@@ -2,7 +2,9 @@
 // keyboard that ends a test instead of hanging, the recording speaker and command interpreter.
 #include "platform/headless/headless_machine.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/cp437.hpp"
 
@@ -39,24 +41,56 @@ std::string HeadlessDisplay::attributes() const {
   return all;
 }
 
+void ScriptedKeyboard::press(std::initializer_list<KeyCode> codes) {
+  for (KeyCode code : codes)
+    press(code);
+}
+
+void ScriptedKeyboard::press(KeyCode code, int times) {
+  for (int i = 0; i < times; ++i)
+    press(code);
+}
+
 void ScriptedKeyboard::type(std::string_view cp437_text) {
   for (char c : cp437_text)
-    push(static_cast<std::uint8_t>(c));
+    press(static_cast<std::uint8_t>(c));
+}
+
+const HeadlessDisplay& ScriptedKeyboard::last() const {
+  if (checkpoints_.empty()) throw std::logic_error("no checkpoint of the key script was reached");
+  return checkpoints_.back();
+}
+
+std::size_t ScriptedKeyboard::keys_left() const {
+  return static_cast<std::size_t>(
+      std::count_if(script_.begin(), script_.end(),
+                    [](const auto& entry) { return std::holds_alternative<KeyPress>(entry); }));
 }
 
 KeyPress ScriptedKeyboard::next_key() {
+  while (!script_.empty() && std::holds_alternative<Checkpoint>(script_.front())) {
+    checkpoints_.push_back(display_);
+    script_.pop_front();
+  }
   if (script_.empty()) {
     if (on_ran_out) on_ran_out();
     throw KeysRanOut{};
   }
-  KeyPress press = script_.front();
+  if (on_key_request) on_key_request();
+  const KeyPress press = std::get<KeyPress>(script_.front());
   script_.pop_front();
   return press;
 }
 
+void VirtualTimer::wait(std::uint32_t periods) {
+  if (on_wait) on_wait(periods);
+  now_ += periods;
+}
+
 void RecordingSpeaker::play(int frequency_hz, std::uint32_t periods) {
   sounds_.push_back({frequency_hz, periods, timer_.periods()});
-  timer_.wait(periods);
+  if (on_play) on_play(sounds_.back());
+  timer_.pass(periods);
 }
 
 bool RecordingCommands::run(std::string_view program) {

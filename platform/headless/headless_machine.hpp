@@ -1,15 +1,19 @@
 // The machine of the tests: a display read back as text and attribute planes, a scripted
-// keyboard that fails the test (never hangs) when its script runs out, a virtual timer that
-// advances only when the program waits, a speaker that records every tone and pause, a settable
-// date, a command interpreter that records what it was asked to start, and a process end that
-// unwinds back to the test.
+// keyboard that fails the test (never hangs) when its script runs out and copies the display at
+// checkpoints of its script, a virtual timer that advances only when the program waits, a
+// speaker that records every tone and pause, a settable date, a command interpreter that records
+// what it was asked to start, and a process end that unwinds back to the test. The keyboard, the
+// timer and the speaker call a test's hooks at each key request, timer wait and tone.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/file_system.hpp"
@@ -52,29 +56,53 @@ class HeadlessDisplay final : public Display {
 
 class ScriptedKeyboard final : public Keyboard {
  public:
-  void push(std::uint16_t code) { script_.push_back({code, false}); }
-  void push(std::initializer_list<std::uint16_t> codes) {
-    for (auto code : codes)
-      push(code);
-  }
+  explicit ScriptedKeyboard(const HeadlessDisplay& display) : display_(display) {}
+  void press(KeyCode code) { script_.emplace_back(KeyPress{code, false}); }
+  void press(std::initializer_list<KeyCode> codes);
+  void press(KeyCode code, int times);
   // Each character of the text as its code page 437 key code.
   void type(std::string_view cp437_text);
-  void push_break() { script_.push_back({0, true}); }
+  void press_break() { script_.emplace_back(KeyPress{0, true}); }
+  // The display is copied when the program next asks for a key after those pressed so far.
+  void checkpoint() { script_.emplace_back(Checkpoint{}); }
+  const std::vector<HeadlessDisplay>& checkpoints() const { return checkpoints_; }
+  // The display at the last checkpoint reached; throws std::logic_error (failing the test) when
+  // none was.
+  const HeadlessDisplay& last() const;
+  // Keys not yet taken.
+  std::size_t keys_left() const;
+
   KeyPress next_key() override;
-  bool key_waiting() override { return !script_.empty(); }
-  std::size_t remaining() const { return script_.size(); }
+  bool key_waiting() override { return keys_left() > 0; }
+
+  // Called at each key request that the script answers, before the key is taken.
+  std::function<void()> on_key_request;
   // Called once when the script has run out, before KeysRanOut is thrown (a test prints the
   // screen from here).
   std::function<void()> on_ran_out;
 
+  // The names the forms tests used before the keyboard took the application tests' script.
+  void push(KeyCode code) { press(code); }
+  void push(std::initializer_list<KeyCode> codes) { press(codes); }
+  void push_break() { press_break(); }
+  std::size_t remaining() const { return keys_left(); }
+
  private:
-  std::deque<KeyPress> script_;
+  struct Checkpoint {};
+  const HeadlessDisplay& display_;
+  std::deque<std::variant<KeyPress, Checkpoint>> script_;
+  std::vector<HeadlessDisplay> checkpoints_;
 };
 
 class VirtualTimer final : public Timer {
  public:
   std::uint32_t periods() override { return now_; }
-  void wait(std::uint32_t periods) override { now_ += periods; }
+  // Calls on_wait, then lets the periods pass.
+  void wait(std::uint32_t periods) override;
+  // Lets the periods pass without a wait of the program's (the speaker's tones).
+  void pass(std::uint32_t periods) { now_ += periods; }
+  // Called at each wait with its periods, before they pass.
+  std::function<void(std::uint32_t periods)> on_wait;
 
  private:
   std::uint32_t now_ = 0;
@@ -90,12 +118,15 @@ struct Sound {
 class RecordingSpeaker final : public Speaker {
  public:
   explicit RecordingSpeaker(VirtualTimer& timer) : timer_(timer) {}
+  // Records the sound and calls on_play, then lets its periods pass on the timer.
   void play(int frequency_hz, std::uint32_t periods) override;
   bool tones_heard() override { return heard; }
   const std::vector<Sound>& sounds() const { return sounds_; }
   // False for a machine without a sound device.
   bool heard = true;
   void clear() { sounds_.clear(); }
+  // Called at each tone or silent pause, before its periods pass.
+  std::function<void(const Sound&)> on_play;
 
  private:
   VirtualTimer& timer_;
@@ -156,7 +187,7 @@ class HeadlessMachine {
   Machine& machine() { return machine_; }
 
   HeadlessDisplay display;
-  ScriptedKeyboard keyboard;
+  ScriptedKeyboard keyboard{display};
   VirtualTimer timer;
   RecordingSpeaker speaker{timer};
   FixedDate date;

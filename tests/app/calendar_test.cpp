@@ -206,7 +206,7 @@ TEST_F(CalendarTest, MonthWithoutDaysKeepsObeyingItsKeys) {
   run_calendar_then_close();
   ASSERT_EQ(m.keys.checkpoints().size(), 3u);
   EXPECT_EQ(title(m.keys.checkpoints()[0]), "DICIEMBRE 1800");
-  EXPECT_EQ(m.timer.tones().size(), 3u) << "each move without a day beeps";
+  EXPECT_EQ(m.tones().size(), 3u) << "each move without a day beeps";
   EXPECT_EQ(m.keys.checkpoints()[1].text(), m.keys.checkpoints()[0].text());
   EXPECT_EQ(title(m.keys.last()), "  ENERO 1801  ");
   expect_month(m.keys.last(), 4, 31);
@@ -293,8 +293,8 @@ TEST_F(CalendarTest, RectangleGrowsOneFramePerStep) {
   // The cyan block of each opening step.
   const Block steps[] = {
       {10, 59, 10, 61}, {9, 57, 11, 63}, {8, 53, 12, 67}, {6, 49, 14, 71}, {4, 46, 16, 73}};
-  EXPECT_TRUE(m.timer.waits().empty()) << "no timer period is waited";
-  const auto& holds = m.timer.holds();
+  EXPECT_TRUE(m.waits().empty()) << "no timer period is waited";
+  const auto& holds = m.holds();
   ASSERT_EQ(holds.size(), 5u);
   for (std::size_t i = 0; i < holds.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -305,7 +305,7 @@ TEST_F(CalendarTest, RectangleGrowsOneFramePerStep) {
 TEST_F(CalendarTest, KeysThatOnlyCompleteTheBarRedrawWithoutReopening) {
   m.keys.press({key::kCtrlEnter, key::kBackspace, key::kIns, key::kDel, 'a'});
   run_calendar_then_close();
-  EXPECT_EQ(m.timer.holds().size(), 5u) << "the rectangle was replayed";
+  EXPECT_EQ(m.holds().size(), 5u) << "the rectangle was replayed";
   EXPECT_EQ(title(m.keys.last()), "DICIEMBRE 1990");
   EXPECT_EQ(bar_cells(m.keys.last()), (std::vector<GridCell>{{5, 2}}));
 }

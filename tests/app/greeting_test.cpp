@@ -64,7 +64,7 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
   write_file("AGENDO.FIL", file);
   run();
 
-  const auto& tones = m.timer.tones();
+  const auto& tones = m.tones();
   ASSERT_EQ(tones.size(), 2 * std::size(greeting::BIRTHDAY_SONG));
   std::uint32_t song = 0;
   for (std::size_t i = 0; i < tones.size(); i += 2) {
@@ -76,7 +76,7 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
   EXPECT_GT(song, 180u);  // about 11 seconds
   EXPECT_LT(song, greeting::kShownPeriods);
   // Then it waits for a key until 15 seconds have passed, and ends.
-  const app_test::Pause& last_wait = m.timer.waits().back();
+  const app_test::Pause& last_wait = m.waits().back();
   EXPECT_EQ(last_wait.started_at + last_wait.periods, greeting::kShownPeriods);
 
   const HeadlessDisplay& screen = tones.front().screen;
@@ -96,18 +96,18 @@ TEST_F(Greeting, AnyKeyEndsIt) {
     forms::FormService forms(machine.machine(), forms::built_in_settings());
     greeting::GREETING(forms);
     EXPECT_EQ(machine.keys.keys_left(), 0u);
-    EXPECT_TRUE(machine.timer.tones().empty());
-    EXPECT_TRUE(machine.timer.waits().empty());
+    EXPECT_TRUE(machine.tones().empty());
+    EXPECT_TRUE(machine.waits().empty());
   }
 }
 
 TEST_F(Greeting, OneBellWithoutSound) {
   m.speaker.heard = false;
   run();
-  const auto& tones = m.timer.tones();
+  const auto& tones = m.tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency_hz, 150);  // the error beep: the terminal's bell
-  const app_test::Pause& last_wait = m.timer.waits().back();
+  const app_test::Pause& last_wait = m.waits().back();
   EXPECT_EQ(last_wait.started_at + last_wait.periods, greeting::kShownPeriods);
 }
 

@@ -95,7 +95,7 @@ TEST_F(ListTest, MovesByOneLineAndBeepsAtTheEnds) {
     machine.keys.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(lines(machine.keys.last()), c.top == 0 ? showing(1, 0) : showing(c.top, c.notes));
-    EXPECT_EQ(machine.timer.tones().size(), c.beeps);
+    EXPECT_EQ(machine.tones().size(), c.beeps);
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(ListTest, DeleteTakesTheTopLineAway) {
     if (c.notes == 1) {
       EXPECT_EQ(line_day(machine.keys.last(), 1), std::string(11, ' '));
     }
-    EXPECT_TRUE(machine.timer.tones().empty());
+    EXPECT_TRUE(machine.tones().empty());
     EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(c.notes, c.downs + 1));
   }
 }
@@ -214,7 +214,7 @@ TEST_F(ListTest, EscBeepsAndTheCalendarLeavesTheScreenAsItWas) {
   m.keys.checkpoint();
   m.keys.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
-  EXPECT_EQ(m.timer.tones().size(), 2u) << "Esc and x beep";
+  EXPECT_EQ(m.tones().size(), 2u) << "Esc and x beep";
   for (std::size_t i : {1u, 3u}) {
     EXPECT_EQ(at(i).text(), at(0).text()) << "checkpoint " << i;
     EXPECT_EQ(at(i).attributes(), at(0).attributes()) << "checkpoint " << i;

@@ -68,10 +68,10 @@ class FormRun {
   }
   // Runs the form on the keys given; the beeps it sounded.
   std::size_t run() {
-    const std::size_t before = m.timer.tones().size();
+    const std::size_t before = m.tones().size();
     app::GET_NOTE(forms, buffer);
     EXPECT_EQ(m.keys.keys_left(), 0u) << "keys left over";
-    return m.timer.tones().size() - before;
+    return m.tones().size() - before;
   }
 
   AppMachine m;
@@ -80,7 +80,7 @@ class FormRun {
 };
 
 // Enter through the date, the kind, the note and the comment, then Ctrl-Enter on the prompt.
-void complete_after_date(app_test::KeyScript& keys) {
+void complete_after_date(platform::headless::ScriptedKeyboard& keys) {
   keys.press({key::kEnter, key::kEnter, key::kEnter, key::kEnter, key::kCtrlEnter});
 }
 

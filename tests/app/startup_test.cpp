@@ -58,7 +58,7 @@ TEST_F(StartUpTest, FirstScreenOfAnEmptyDirectory) {
     EXPECT_EQ(screen.at(row, 9).attr, 0x11) << "row " << row;
     EXPECT_EQ(screen.at(row, 74).attr, 0x11) << "row " << row;
   }
-  EXPECT_TRUE(m.timer.tones().empty());
+  EXPECT_TRUE(m.tones().empty());
   EXPECT_TRUE(m.commands.started().empty());
   app_test::expect_golden(screen, "first_screen");
 }
@@ -74,7 +74,7 @@ TEST_F(StartUpTest, NoteOfTodayShowsTheAlertWhileTheTunePlays) {
     std::uint32_t periods;
   };
   const Heard tune[] = {{1300, 7}, {850, 5}, {600, 3}, {1000, 45}};
-  const auto& tones = m.timer.tones();
+  const auto& tones = m.tones();
   ASSERT_EQ(tones.size(), 4u);
   std::uint32_t at = tones[0].started_at;
   for (std::size_t i = 0; i < tones.size(); ++i) {
@@ -118,7 +118,7 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(machine.commands.started(),
               c.birthday ? std::vector<std::string>{"BRINDOX2.EXE"} : std::vector<std::string>{});
-    EXPECT_EQ(machine.timer.tones().size(), c.birthday ? 0u : 4u);
+    EXPECT_EQ(machine.tones().size(), c.birthday ? 0u : 4u);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
   m.keys.checkpoint();
   m.keys.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
-  const auto& tones = m.timer.tones();
+  const auto& tones = m.tones();
   ASSERT_EQ(tones.size(), 4u);
   for (const auto& tone : tones)
     EXPECT_EQ(alert_text(tone.screen), kAlertText);
@@ -194,11 +194,11 @@ TEST_F(StartUpTest, NotesOfTodayAreAnnouncedOneByOneInFileOrder) {
     write_file("AGENDO.FIL", c.file);
     std::size_t tones_before_greeting = 0;
     machine.commands.child = [&](platform::Display&) {
-      tones_before_greeting = machine.timer.tones().size();
+      tones_before_greeting = machine.tones().size();
     };
     machine.keys.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
-    const auto& tones = machine.timer.tones();
+    const auto& tones = machine.tones();
     ASSERT_EQ(tones.size(), c.tones);
     for (const auto& tone : tones)
       EXPECT_EQ(alert_text(tone.screen), kAlertText);

@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/support/golden_screen.hpp"
 
 namespace e2e {
 namespace {
@@ -66,20 +68,19 @@ class Program : public testing::Test {
     EXPECT_FALSE(terminal.screen().alternate_screen());
     EXPECT_TRUE(terminal.screen().cursor_visible());
   }
-  // The screen equals a golden screen of the program's tests: 25 lines of text and 25 lines of
-  // attributes in hexadecimal; display row r shown on the terminal's row r + row_shift (the rows
-  // above the window left out), display column c on column c + column_shift.
+  // The screen shows a golden screen of the program's tests (tests/data/app/NAME.screen): display
+  // row r on the terminal's row r + row_shift (the rows above the window left out), display
+  // column c on column c + column_shift.
   static void expect_golden(const PtyTerminal& terminal, const std::string& name, int row_shift = 0,
                             int column_shift = 0) {
-    std::ifstream text(std::string(AGENDOR9_TEST_DATA) + "/app/" + name + ".txt");
-    std::ifstream attributes(std::string(AGENDOR9_TEST_DATA) + "/app/" + name + ".attr");
-    ASSERT_TRUE(text && attributes) << "no golden screen " << name;
+    const std::optional<test_support::GoldenScreen> golden =
+        test_support::read_golden("app/" + name);
+    ASSERT_TRUE(golden) << "no golden screen " << name;
     for (int row = 1; row <= 25; ++row) {
-      std::string expected_text;
-      std::string expected_attributes;
-      std::getline(text, expected_text);
-      std::getline(attributes, expected_attributes);
       if (row + row_shift < 1) continue;
+      const std::string& expected_text = golden->text[static_cast<std::size_t>(row - 1)];
+      const std::string& expected_attributes =
+          golden->attributes[static_cast<std::size_t>(row - 1)];
       const std::size_t from = static_cast<std::size_t>(column_shift);
       // The text is UTF-8: the shift is in characters, counted from the left blanks.
       const std::string shown = terminal.screen().text(row + row_shift);

@@ -1,14 +1,10 @@
 // Test helpers for anything drawn on the headless display: a fixture with a form service on a
-// headless machine, a patterned background, and golden screens kept as readable files under
-// tests/data/screens (25 lines of text, then 25 lines of attribute hex). Setting the environment
-// variable AGENDOR9_UPDATE_SCREENS=1 rewrites the golden files instead of comparing.
+// headless machine, a patterned background, and golden screens under tests/data/screens (the
+// format and its rewrite switch: tests/support/golden_screen.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,46 +13,19 @@
 #include "forms/national.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless_machine.hpp"
+#include "tests/support/golden_screen.hpp"
 
 namespace forms::testing {
 
-// Both planes of the display, as the golden files hold them.
+// Both planes of the display, to compare a whole screen before and after.
 inline std::string planes(const platform::headless::HeadlessDisplay& display) {
   return display.text() + "\n" + display.attributes() + "\n";
 }
 
+// The display is the golden screen tests/data/screens/NAME.screen.
 inline ::testing::AssertionResult matches_golden(const platform::headless::HeadlessDisplay& display,
                                                  std::string_view name) {
-  const std::string path =
-      std::string(AGENDOR9_TEST_DATA) + "/screens/" + std::string(name) + ".screen";
-  const std::string actual = planes(display);
-  if (std::getenv("AGENDOR9_UPDATE_SCREENS")) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return ::testing::AssertionSuccess() << "rewrote " << path;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ::testing::AssertionFailure() << "no golden screen " << path;
-  std::stringstream expected;
-  expected << file.rdbuf();
-  if (expected.str() == actual) return ::testing::AssertionSuccess();
-  std::istringstream want(expected.str());
-  std::istringstream got(actual);
-  std::string want_line;
-  std::string got_line;
-  auto failure = ::testing::AssertionFailure();
-  failure << "display differs from " << path << "\n";
-  for (int line = 1;; ++line) {
-    const bool more_wanted = static_cast<bool>(std::getline(want, want_line));
-    const bool more_got = static_cast<bool>(std::getline(got, got_line));
-    if (!more_wanted && !more_got) break;
-    if (want_line == got_line) continue;
-    const bool text = line <= platform::kRows;
-    failure << (text ? "text" : "attributes") << " row " << (text ? line : line - platform::kRows)
-            << "\n  want: " << want_line << "\n  got:  " << got_line << "\n";
-    want_line.clear();
-    got_line.clear();
-  }
-  return failure;
+  return test_support::matches_golden(display, "screens/" + std::string(name));
 }
 
 // Every cell different from its neighbours, so that a cell put back in the wrong place shows.
