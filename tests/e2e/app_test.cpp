@@ -200,6 +200,51 @@ TEST_F(Program, GreetingProgramForABirthday) {
   expect_ended(terminal, 0);
 }
 
+TEST_F(Program, AGreetingProgramThatRewritesTheDataFileStopsLoadingAndTheSave) {
+  // The greeting program writes the data file anew, in place or by a rename; the program then
+  // reads no further into a different file, keeps the note it had read, and saves nothing.
+  const std::string before = std::string("69393PDEC 25, MARCumplea\xa4os de Ana\r\n") +
+                             "69394PDEC 26, MIEOtra nota\r\n" + "69395PDEC 27, JUETercera nota\r\n";
+  const std::string rewritten = "69394PDEC 26, MIEby brindox\r\n";
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"in place", "#!/bin/sh\nprintf '69394PDEC 26, MIEby brindox\\r\\n' > AGENDO.FIL\n"},
+      {"by a rename",
+       "#!/bin/sh\nprintf '69394PDEC 26, MIEby brindox\\r\\n' > nuevo && mv nuevo AGENDO.FIL\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("AGENDO.BAK"));
+    write_file(path("AGENDO.FIL"), before);
+    write_file(path("BRINDOX2.EXE"), c.script);
+    chmod(path("BRINDOX2.EXE").c_str(), 0755);
+    {
+      PtyTerminal terminal(on("1990-12-25"));
+      ASSERT_TRUE(terminal.wait_for("'FILE CHANGED WHILE BEING READ'", kTimeoutMs))
+          << terminal.screen_text();
+      terminal.type("\r");
+      ASSERT_TRUE(terminal.wait_for("Cumplea\xc3\xb1os de Ana", kTimeoutMs))
+          << terminal.screen_text();
+      EXPECT_EQ(terminal.screen_text().find("nota"), std::string::npos);
+      EXPECT_EQ(terminal.screen_text().find("brindox"), std::string::npos);
+      terminal.type("\n");
+      ASSERT_TRUE(terminal.wait_for("NOT SAVED", kTimeoutMs)) << terminal.screen_text();
+      terminal.type("\r");
+      terminal.type("\x1bx");
+      expect_ended(terminal, 0);
+      EXPECT_EQ(read_file(path("AGENDO.FIL")), rewritten);
+      EXPECT_FALSE(std::filesystem::exists(path("AGENDO.BAK")));
+    }
+    // The next start reads the new file whole.
+    PtyTerminal terminal(on("1990-12-26"));
+    ASSERT_TRUE(terminal.wait_for("by brindox", kTimeoutMs)) << terminal.screen_text();
+    terminal.type("\x1bx");
+    expect_ended(terminal, 0);
+  }
+}
+
 TEST_F(Program, SigtermGivesTheTerminalBack) {
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for(kTitle, kTimeoutMs));

@@ -3,6 +3,7 @@
 // keeps the file it replaced as AGENDO.BAK byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -143,7 +144,8 @@ TEST(BadFiles, AHugeSparseFileLoadsSoon) {
 // on with an empty list, on which a save is refused with a message, so that nothing replaces
 // what is there.
 void expect_unreadable_kept(const TestDirectory& directory, const std::vector<std::string>& prefix,
-                            const std::string& reason) {
+                            const std::string& reason,
+                            const std::vector<std::string>& names = {"AGENDO.FIL"}) {
   PtyTerminal terminal(program_in(directory, prefix));
   ASSERT_TRUE(shows(terminal, "'" + reason + "'")) << terminal.screen_text();
   terminal.type(keys::kEnter);
@@ -153,7 +155,7 @@ void expect_unreadable_kept(const TestDirectory& directory, const std::vector<st
   terminal.type(keys::kEnter);
   terminal.type(keys::kShiftEsc);
   expect_exit_zero(terminal);
-  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+  EXPECT_EQ(directory.names(), names);
 }
 
 TEST(BadFiles, DataFileIsADirectory) {
@@ -172,6 +174,35 @@ TEST(BadFiles, DataFileIsAPipe) {
   struct stat st {};
   ASSERT_EQ(lstat(directory.file("AGENDO.FIL").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(BadFiles, DataFileIsADevice) {
+  // Device nodes made here for the test (a null device and a block device that no driver
+  // serves), never the system's: the program refuses them unopened, directly or through a link.
+  const struct {
+    const char* name;
+    mode_t kind;
+    dev_t device;
+    bool through_link;
+  } cases[] = {
+      {"a character device", S_IFCHR, makedev(1, 3), false},
+      {"a block device", S_IFBLK, makedev(7, 250), false},
+      {"a link to a character device", S_IFCHR, makedev(1, 3), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory directory;
+    const std::string node = directory.file(c.through_link ? "dispositivo" : "AGENDO.FIL");
+    if (mknod(node.c_str(), c.kind | 0666, c.device) != 0)
+      GTEST_SKIP() << "device nodes may not be made here";
+    if (c.through_link) fs::create_symlink("dispositivo", directory.file("AGENDO.FIL"));
+    const std::vector<std::string> names = directory.names();
+    expect_unreadable_kept(directory, {}, "NOT A REGULAR FILE", names);
+    struct stat st {};
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    EXPECT_EQ(st.st_rdev, c.device);
+  }
 }
 
 TEST(BadFiles, DataFileThatMayNotBeRead) {

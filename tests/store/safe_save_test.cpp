@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -179,6 +181,191 @@ TEST(SafeSave, ADataFileGoneDuringTheRunIsWrittenAndTheBackupLeftAlone) {
   ASSERT_EQ(::unlink(s.dir.file("AGENDO.FIL").c_str()), 0);
   EXPECT_TRUE(s.store.SAVE_NOTES().saved);
   EXPECT_EQ(in_words(s.dir.contents()), (Files{{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}}));
+}
+
+// Every file under the directory by its path there (links not followed): a symbolic link as
+// where it leads, a file as what it holds in words.
+Files tree(const std::string& root) {
+  namespace fs = std::filesystem;
+  Files found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).string();
+    if (entry.is_symlink())
+      found[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      found[name] = in_words({{"", testing::read_bytes(entry.path().string())}}).at("");
+  }
+  return found;
+}
+
+TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
+  // here/ is where the program runs, other/ another directory; the data file holds the old
+  // notes and the list one note more.
+  namespace fs = std::filesystem;
+  const std::string kNoBackup = "SAVED, BUT NO BACKUP MADE: BACKUP NAME IS THE DATA FILE";
+  const struct {
+    const char* name;
+    std::function<void(const std::string& root)> arrange;
+    const char* message;
+    Files after;
+  } cases[] = {
+      {"plain files",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         testing::write_bytes(root + "/here/AGENDO.BAK", kOlder);
+       },
+       "",
+       {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
+      {"the data file links to the backup beside it",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/here/AGENDO.BAK", kOld);
+         fs::create_symlink("AGENDO.BAK", root + "/here/AGENDO.FIL");
+       },
+       kNoBackup.c_str(),
+       {{"here/AGENDO.FIL", "-> AGENDO.BAK"}, {"here/AGENDO.BAK", "new"}}},
+      {"the data file links to a file named like the backup elsewhere",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         fs::create_symlink(root + "/other/AGENDO.BAK", root + "/here/AGENDO.FIL");
+       },
+       kNoBackup.c_str(),
+       {{"here/AGENDO.FIL", "-> ROOT/other/AGENDO.BAK"}, {"other/AGENDO.BAK", "new"}}},
+      {"the data file links through a second link to a file named like the backup",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         fs::create_symlink("AGENDO.BAK", root + "/other/AGENDO.FIL");
+         fs::create_symlink("../other/AGENDO.FIL", root + "/here/AGENDO.FIL");
+       },
+       kNoBackup.c_str(),
+       {{"here/AGENDO.FIL", "-> ../other/AGENDO.FIL"},
+        {"other/AGENDO.FIL", "-> AGENDO.BAK"},
+        {"other/AGENDO.BAK", "new"}}},
+      {"the data file links to notes elsewhere, with a backup there",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/other/notas.txt", kOld);
+         testing::write_bytes(root + "/other/AGENDO.BAK", kOlder);
+         fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
+       },
+       "",
+       {{"here/AGENDO.FIL", "-> ../other/notas.txt"},
+        {"other/notas.txt", "new"},
+        {"other/AGENDO.BAK", "old"}}},
+      {"the backup is a hard link of the data file",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         fs::create_hard_link(root + "/here/AGENDO.FIL", root + "/here/AGENDO.BAK");
+       },
+       "",
+       {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
+      {"the backup beside the linked notes is a hard link of them",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/other/notas.txt", kOld);
+         fs::create_hard_link(root + "/other/notas.txt", root + "/other/AGENDO.BAK");
+         fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
+       },
+       "",
+       {{"here/AGENDO.FIL", "-> ../other/notas.txt"},
+        {"other/notas.txt", "new"},
+        {"other/AGENDO.BAK", "old"}}},
+      {"the backup links to the data file",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         fs::create_symlink("AGENDO.FIL", root + "/here/AGENDO.BAK");
+       },
+       "",
+       {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
+      {"the backup links to a file elsewhere, which stays",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         testing::write_bytes(root + "/other/precious", kOlder);
+         fs::create_symlink("../other/precious", root + "/here/AGENDO.BAK");
+       },
+       "",
+       {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}, {"other/precious", "older"}}},
+      {"the data file is a hard link of a file elsewhere, which keeps the old notes",
+       [](const std::string& root) {
+         testing::write_bytes(root + "/other/notas.txt", kOld);
+         fs::create_hard_link(root + "/other/notas.txt", root + "/here/AGENDO.FIL");
+       },
+       "",
+       {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}, {"other/notas.txt", "old"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    fs::create_directory(root.file("here"));
+    fs::create_directory(root.file("other"));
+    c.arrange(root.path());
+    NoteStore store(platform::system_files(), root.file("here"));
+    store.LOAD_NOTES(
+        kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
+    ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 3000);
+    store.NOTE_LIST.CLEAR_REC();
+    std::copy(kAdded.begin(), kAdded.end(), store.list_buffer.chars.begin());
+    ASSERT_EQ(store.NOTE_LIST.LIST_ADD(), "");
+    SaveOutcome outcome = store.SAVE_NOTES();
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.message, c.message);
+    Files expected;
+    for (auto [name, what] : c.after) {
+      if (const auto at = what.find("ROOT"); at != std::string::npos)
+        what.replace(at, 4, root.path());
+      expected[name] = what;
+    }
+    EXPECT_EQ(tree(root.path()), expected);
+    EXPECT_TRUE(testing::read_bytes(root.file("here/AGENDO.FIL")) == kNew);
+  }
+}
+
+TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
+  const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
+  const struct {
+    const char* name;
+    std::function<void(const TempDir&)> change;
+  } cases[] = {
+      {"rewritten in place",
+       [&](const TempDir& dir) { testing::write_bytes(dir.file("AGENDO.FIL"), kOutside); }},
+      {"replaced by a rename",
+       [&](const TempDir& dir) {
+         testing::write_bytes(dir.file("otro"), kOutside);
+         ASSERT_EQ(::rename(dir.file("otro").c_str(), dir.file("AGENDO.FIL").c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saving s;
+    c.change(s.dir);
+    SaveOutcome outcome = s.store.SAVE_NOTES();
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.message,
+              "SAVED; AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK");
+    EXPECT_EQ(testing::read_bytes(s.dir.file("AGENDO.BAK")), kOutside);
+    EXPECT_TRUE(testing::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
+  }
+}
+
+TEST(SafeSave, ALinkIntoAMissingDirectoryStaysAndTheSaveSaysWhy) {
+  namespace fs = std::filesystem;
+  TempDir root;
+  fs::create_directory(root.file("here"));
+  fs::create_symlink("../lejos/notas.txt", root.file("here/AGENDO.FIL"));
+  NoteStore store(platform::system_files(), root.file("here"));
+  std::vector<std::string> stop_boxes;
+  store.LOAD_NOTES(
+      kToday, [](DataFile&, const NOTE_REC&) {},
+      [&](std::string_view text) { stop_boxes.emplace_back(text); });
+  EXPECT_TRUE(stop_boxes.empty());
+  std::copy(kAdded.begin(), kAdded.end(), store.list_buffer.chars.begin());
+  ASSERT_EQ(store.NOTE_LIST.LIST_ADD(), "");
+  SaveOutcome outcome = store.SAVE_NOTES();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.message, "NOT SAVED: PATH NOT FOUND");
+  EXPECT_EQ(tree(root.path()), (Files{{"here/AGENDO.FIL", "-> ../lejos/notas.txt"}}));
+  // The directory made, the user tries again: the note goes where the link leads.
+  fs::create_directory(root.file("lejos"));
+  EXPECT_TRUE(store.SAVE_NOTES().saved);
+  EXPECT_EQ(tree(root.path()), (Files{{"here/AGENDO.FIL", "-> ../lejos/notas.txt"},
+                                      {"lejos/notas.txt", "26 other bytes"}}));
 }
 
 TEST(SafeSave, AKillBetweenAnyTwoStepsLeavesTheOldOrTheNewContentComplete) {
