@@ -9,6 +9,7 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/shell_modes.hpp"
+#include "platform/file_system.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -66,6 +67,10 @@ int run_screens() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     platform::write_standard_error(
         "agendor9: needs a terminal on standard input and standard output\n");
+    return 1;
+  }
+  if (std::string busy = app::lock_notes(platform::system_files()); !busy.empty()) {
+    platform::write_standard_error(busy);
     return 1;
   }
   platform::terminal::TerminalMachine machine(greeting_directories());

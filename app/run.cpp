@@ -1,8 +1,10 @@
-// The application's entry: national settings, the form service, then AGENDOR9.
+// The application's entry: national settings, the form service, then AGENDOR9; and the run's
+// lock on the notes, taken before it.
 #include "app/run.hpp"
 
 #include "app/agendor9.hpp"
 #include "forms/national.hpp"
+#include "store/run_lock.hpp"
 
 namespace app {
 
@@ -11,6 +13,11 @@ int run(platform::Machine& machine, const forms::FormOptions& options) {
   forms::FormService forms(machine, settings, options);
   AGENDOR9(forms);
   return 0;
+}
+
+std::string lock_notes(platform::FileSystem& files) {
+  const std::string busy = store::lock_notes(files);
+  return busy.empty() ? busy : "agendor9: " + busy + "\n";
 }
 
 }  // namespace app

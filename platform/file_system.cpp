@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -23,8 +26,34 @@ long long FileSystem::next_data(int, long long offset) {
   return offset;
 }
 
-int FileSystem::lock(const std::string&) {
+int FileSystem::lock(const std::string&, int& holder) {
+  holder = 0;
   return -ENOSYS;
+}
+
+Cause cause_of(long long result) {
+  if (result >= 0) return Cause::kNone;
+  switch (-result) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return Cause::kRefused;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Cause::kFull;
+    case ENOENT:
+      return Cause::kMissing;
+    case EMLINK:
+    case ENOTSUP:
+    case ENOSYS:
+      return Cause::kNoLinks;
+    case EWOULDBLOCK:
+      return Cause::kHeld;
+    default:
+      return Cause::kOther;
+  }
 }
 
 bool same_file(const FileStatus& a, const FileStatus& b) {
@@ -67,6 +96,27 @@ std::string absolute(const std::string& path) {
   std::string full = std::string(here) + "/" + path;
   std::free(here);
   return full;
+}
+
+// The process that holds a whole-file lock on the file, as the kernel lists it in /proc/locks
+// ("1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"); 0 when it does not say.
+int flock_holder(const struct stat& file) {
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  int holder = 0;
+  char kind[16], mode[16], access[16];
+  int pid;
+  unsigned major_number, minor_number;
+  unsigned long long inode;
+  char line[256];
+  while (holder == 0 && std::fgets(line, sizeof line, locks))
+    if (std::sscanf(line, "%*d: %15s %15s %15s %d %x:%x:%llu", kind, mode, access, &pid,
+                    &major_number, &minor_number, &inode) == 7 &&
+        std::strcmp(kind, "FLOCK") == 0 && inode == static_cast<unsigned long long>(file.st_ino) &&
+        major_number == major(file.st_dev) && minor_number == minor(file.st_dev))
+      holder = pid;
+  std::fclose(locks);
+  return holder;
 }
 
 class SystemFiles final : public FileSystem {
@@ -149,17 +199,18 @@ class SystemFiles final : public FileSystem {
     }
     return {};
   }
-  int lock(const std::string& path) override {
+  int lock(const std::string& path, int& holder) override {
     // The descriptor stays open (and the lock held) until the process ends; a program that
     // dies releases it with its files.
+    holder = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return failure();
-    if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
-      int error = failure();
-      ::close(fd);
-      return error == -EAGAIN ? -EWOULDBLOCK : error;
-    }
-    return 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    int error = failure();
+    struct stat st {};
+    if (error == -EWOULDBLOCK && ::fstat(fd, &st) == 0) holder = flock_holder(st);
+    ::close(fd);
+    return error;
   }
 };
 

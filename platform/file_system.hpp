@@ -59,10 +59,24 @@ class FileSystem {
   // when the path is no link, or a loop of links; file services without links keep this answer.
   virtual std::string link_target(const std::string& path);
   // Takes an exclusive lock on the file or directory for as long as the process lives, without
-  // waiting: 0, -EWOULDBLOCK when another process holds it, or the reason it could not be
-  // taken. File services without locks keep the refusal -ENOSYS.
-  virtual int lock(const std::string& path);
+  // waiting: 0, or -errno (cause kHeld when another process holds it, and holder is then that
+  // process's id when the system tells it, else 0). File services without locks keep the
+  // refusal -ENOSYS.
+  virtual int lock(const std::string& path, int& holder);
 };
+
+// What a failure of the file services comes to, for the choices the program makes on it.
+enum class Cause {
+  kNone,     // no failure
+  kRefused,  // permission, a read-only file system, a running program's file: writing refused
+  kFull,     // no space left, a quota, the file size limit
+  kMissing,  // no such file or directory
+  kNoLinks,  // the file system keeps no second name for a file (or no more of them)
+  kHeld,     // a lock that another process holds
+  kOther,
+};
+// The cause of a result of the file services (0 or more is no failure).
+Cause cause_of(long long result);
 
 // The file services of the operating system.
 FileSystem& system_files();

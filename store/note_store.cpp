@@ -71,15 +71,7 @@ NoteStore::NoteStore(platform::FileSystem& files, std::string directory, Access 
       access_(access) {}
 
 SavePaths NoteStore::save_paths() const {
-  // A data file that is a symbolic link is saved where the notes really are: the new file, the
-  // temporary names and the backup go beside the file the link leads to, and the link stays.
-  // (Renaming over the link would replace it with a file and leave the notes behind it old.)
-  const SavePaths here(directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
-  const std::string target = files_.link_target(here.data);
-  if (target.empty()) return here;
-  const std::size_t slash = target.rfind('/');
-  return SavePaths(target.substr(0, std::max<std::size_t>(slash, 1)), target.substr(slash + 1),
-                   clipped(BACKUP_NAME));
+  return save_paths_of(files_, directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
 }
 
 void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {

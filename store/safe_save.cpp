@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace store {
@@ -132,6 +133,16 @@ SavePaths::SavePaths(std::string_view directory_path, std::string_view data_name
       backup(join(directory_path, backup_name)),
       fresh(data + std::string(kFreshSuffix)),
       kept(data + std::string(kKeptSuffix)) {}
+
+SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
+                        std::string_view data_name, std::string_view backup_name) {
+  const SavePaths here(directory, data_name, backup_name);
+  const std::string target = files.link_target(here.data);
+  if (target.empty()) return here;
+  const std::size_t slash = target.rfind('/');
+  return SavePaths(target.substr(0, std::max<std::size_t>(slash, 1)), target.substr(slash + 1),
+                   backup_name);
+}
 
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
                         const platform::FileStatus& loaded) {

@@ -22,6 +22,13 @@ struct SavePaths {
   std::string kept;    // the previous content, linked here until it becomes the backup
 };
 
+// The paths of a save of the data file named data_name in the directory. A data file that is a
+// symbolic link is saved where the notes really are: the new file, the temporary names and the
+// backup go beside the file the link leads to, and the link stays. (Renaming over the link
+// would replace it with a file and leave the notes behind it old.)
+SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
+                        std::string_view data_name, std::string_view backup_name);
+
 struct SaveOutcome {
   // The data file holds the list.
   bool saved = false;
