@@ -1,5 +1,6 @@
-// The printing mode over the start-up's own loading, opened for reading only: the same notes the
-// list would show, permanent ones moved to their next day and past one-time ones left out.
+// The modes without terminal over the start-up's own loading, opened for reading only: the same
+// notes the list would show, permanent ones moved to their next day and past one-time ones left
+// out; for the export, the notes as the file holds them, less those that loading drops.
 #include "app/shell_modes.hpp"
 
 #include <cstdio>

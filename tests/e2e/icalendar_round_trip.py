@@ -83,6 +83,14 @@ class IcalendarExport(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         return run
 
+    def assertStampedAt(self, event, start):
+        """DTSTAMP is the time of the export in UTC: faketime's clock starts at the time given
+        and runs on, so a slow run (the sanitizer build) is stamped a little later."""
+        stamp = event["DTSTAMP"].dt
+        self.assertEqual(stamp.utcoffset(), datetime.timedelta(0))
+        late = stamp.replace(tzinfo=None) - start
+        self.assertTrue(datetime.timedelta(0) <= late < datetime.timedelta(minutes=1), stamp)
+
     def test_every_field_read_back(self):
         self.write(NOTES)
         run = self.run_export()
@@ -102,8 +110,7 @@ class IcalendarExport(unittest.TestCase):
             found.append((start.dt, dict(rule) if rule is not None else None,
                           str(event["SUMMARY"]),
                           str(description) if description is not None else None))
-            self.assertEqual(event["DTSTAMP"].dt,
-                             datetime.datetime(2026, 12, 30, 10, 0, tzinfo=datetime.timezone.utc))
+            self.assertStampedAt(event, datetime.datetime(2026, 12, 30, 10, 0))
             self.assertEqual(sorted(event.keys()), sorted(
                 ["UID", "DTSTAMP", "DTSTART", "SUMMARY"] + (["RRULE"] if rule else []) +
                 (["DESCRIPTION"] if description is not None else [])))
@@ -142,9 +149,7 @@ class IcalendarExport(unittest.TestCase):
             self.run_export("2026-12-31 18:30:00").stdout).walk("VEVENT")
         self.assertEqual(sorted(str(event["UID"]) for event in first),
                          sorted(str(event["UID"]) for event in second))
-        stamp = second[0]["DTSTAMP"].dt
-        self.assertEqual(stamp, datetime.datetime(2026, 12, 31, 18, 30,
-                                                  tzinfo=datetime.timezone.utc))
+        self.assertStampedAt(second[0], datetime.datetime(2026, 12, 31, 18, 30))
 
     def test_no_notes_give_an_empty_calendar(self):
         for lines in ([], None):
