@@ -21,6 +21,7 @@ set(layers
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
   "tests/app              platform platform/headless forms store app greeting tests/app tests/support"
   "tests/platform         platform platform/terminal platform/headless"
+  "tests/options          platform forms options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
   "tests/support          platform platform/headless tests/support"
   "bench                  platform platform/terminal platform/headless forms store app")

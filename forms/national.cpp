@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +128,35 @@ bool read_slot(FieldKind kind, std::size_t index, Bytes slot, NationalSettings& 
   return false;
 }
 
+// The text in its slot: the characters, then NULs to the slot's end.
+void write_text(std::span<std::uint8_t> slot, std::string_view text) {
+  assert(text.size() < slot.size() && "a text leaves room for its NUL");
+  std::copy(text.begin(), text.end(), slot.begin());
+}
+
+void write_slot(FieldKind kind, std::size_t index, std::span<std::uint8_t> slot,
+                const NationalSettings& settings) {
+  switch (kind) {
+    case FieldKind::kCaseTable:
+      std::copy(settings.upper_case.begin(), settings.upper_case.end(), slot.begin());
+      return;
+    case FieldKind::kMonthAbbreviation:
+      assert(settings.month_abbreviations[index].size() == slot.size());
+      std::copy_n(settings.month_abbreviations[index].begin(), slot.size(), slot.begin());
+      return;
+    case FieldKind::kMonthName:
+      return write_text(slot, settings.month_names[index]);
+    case FieldKind::kHelpMessage: {
+      const std::string* messages[] = {&settings.help_file_not_found, &settings.not_a_help_file,
+                                       &settings.topic_not_found};
+      return write_text(slot, *messages[index]);
+    }
+    case FieldKind::kFurtherMessage:
+    case FieldKind::kReserved:
+      return;
+  }
+}
+
 // At most the header and one block; fewer bytes when the file is shorter or a read fails.
 std::vector<std::uint8_t> read_head(platform::FileSystem& files, const std::string& path) {
   std::vector<std::uint8_t> bytes(kOptionsHeader.size() + kOptionsBlockSize);
@@ -166,6 +196,20 @@ std::optional<NationalSettings> read_options_block(Bytes file_bytes) {
     }
   }
   return settings;
+}
+
+std::vector<std::uint8_t> options_file_bytes(const NationalSettings& settings) {
+  std::vector<std::uint8_t> bytes(kOptionsHeader.begin(), kOptionsHeader.end());
+  bytes.resize(kOptionsHeader.size() + kOptionsBlockSize, 0);
+  std::span<std::uint8_t> block = std::span(bytes).subspan(kOptionsHeader.size());
+  std::size_t offset = 0;
+  for (const BlockField& field : kBlockLayout) {
+    for (std::size_t index = 0; index < field.count; ++index) {
+      write_slot(field.kind, index, block.subspan(offset, field.size), settings);
+      offset += field.size;
+    }
+  }
+  return bytes;
 }
 
 NationalSettings load_national_settings(platform::FileSystem& files,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
@@ -39,6 +40,10 @@ const NationalSettings& built_in_settings();
 // is right, a whole block follows and every field of it makes sense. Bytes after the block are
 // ignored.
 std::optional<NationalSettings> read_options_block(std::span<const std::uint8_t> file_bytes);
+// The bytes of an OPTIONS.CTL file (header and block) that hold the settings; the further
+// message slots and the reserved bytes are written as zeros. The settings must be such as
+// read_options_block takes (asserted): three-character abbreviations, texts that fit their slots.
+std::vector<std::uint8_t> options_file_bytes(const NationalSettings& settings);
 // The settings in force: the first regular file OPTIONS.CTL found in the current directory,
 // then in each PATH directory (an empty entry is the current directory), when it holds a valid
 // block; otherwise (no file, or a file that does not hold one) the built-in block.

@@ -96,4 +96,32 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
+std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
+  std::string cp437;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || at + length > utf8.size()) return std::nullopt;
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(utf8[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    // The shortest form only, and no surrogates.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code_point < kLeast[length] || (code_point >= 0xD800 && code_point < 0xE000))
+      return std::nullopt;
+    const std::optional<std::uint8_t> byte = unicode_to_cp437(code_point);
+    if (!byte) return std::nullopt;
+    cp437 += static_cast<char>(*byte);
+    at += length;
+  }
+  return cp437;
+}
+
 }  // namespace platform

@@ -15,6 +15,9 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 // UTF-8 of a code page 437 text.
 std::string cp437_to_utf8(std::string_view cp437);
+// The code page 437 text of a UTF-8 text; none when it is not well-formed UTF-8 (overlong forms
+// and surrogates included) or holds a character that code page 437 lacks.
+std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 // Appends the UTF-8 encoding of the code point.
 void append_utf8(std::string& out, char32_t code_point);
 

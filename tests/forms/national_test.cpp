@@ -91,6 +91,14 @@ TEST(OptionsBlock, TheDocumentedLayoutIsRead) {
   expect_spanish(*settings);
 }
 
+TEST(OptionsBlock, WrittenAsTheDocumentedLayoutAndReadBack) {
+  EXPECT_EQ(options_file_bytes(*read_options_block(spanish_file())), spanish_file());
+  const std::optional<NationalSettings> built_in =
+      read_options_block(options_file_bytes(built_in_settings()));
+  ASSERT_TRUE(built_in.has_value());
+  EXPECT_EQ(*built_in, built_in_settings());
+}
+
 TEST(OptionsBlock, BytesAfterTheBlockAreIgnored) {
   Bytes file = spanish_file();
   file.insert(file.end(), {0xFF, 0x01, 0x00, 0x86});

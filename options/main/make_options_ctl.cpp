@@ -1,0 +1,37 @@
+// Builds an OPTIONS.CTL file from its readable source: make_options_ctl SOURCE OUTPUT.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "forms/national.hpp"
+#include "options/settings_source.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: make_options_ctl SOURCE OUTPUT\n", stderr);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "make_options_ctl: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error;
+  const auto settings = options::read_settings_source(source, error);
+  if (!settings) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  const std::vector<std::uint8_t> bytes = forms::options_file_bytes(*settings);
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "make_options_ctl: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}

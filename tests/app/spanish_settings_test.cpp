@@ -1,0 +1,36 @@
+// The Spanish OPTIONS.CTL that the build makes from data/OPTIONS.es.txt, copied beside the data
+// file as a user would: it loads, and a note added with it shows its Spanish month.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "forms/keys.hpp"
+#include "harness.hpp"
+
+namespace {
+
+using app_test::AppMachine;
+using app_test::line_day;
+using app_test::read_file;
+using app_test::run_program;
+namespace key = forms::key;
+
+class SpanishSettings : public app_test::InTempDirectory {};
+
+TEST_F(SpanishSettings, ANoteAddedWithThemShowsTheSpanishMonth) {
+  std::filesystem::copy_file(AGENDOR9_SPANISH_OPTIONS, "OPTIONS.CTL");
+  AppMachine m;
+  m.date.set(2026, 12, 24);
+  m.keys.press(key::kIns);
+  m.keys.type("1225");
+  m.keys.press({key::kEnter, key::kEnter});  // the date, then PERMANENTE
+  m.keys.type("Navidad");
+  m.keys.press({key::kEnter, key::kEnter, key::kCtrlEnter});
+  m.keys.checkpoint();
+  m.keys.press(key::kCtrlEnter);
+  EXPECT_EQ(run_program(m), 0);
+  EXPECT_EQ(line_day(m.keys.last(), 1), "DIC 25, VIE");
+  EXPECT_EQ(read_file("AGENDO.FIL").substr(5, 12), "PDIC 25, VIE");
+}
+
+}  // namespace
