@@ -11,6 +11,7 @@
 #include "forms/dates.hpp"
 #include "forms/values.hpp"
 #include "platform/cp437.hpp"
+#include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
 
 namespace app {
@@ -86,7 +87,9 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
   ReadNotes read;
-  store::NoteStore store(files, ".", store::Access::kReadOnly);
+  // The store that only reads, over file services that refuse every change besides.
+  platform::ReadOnlyFiles read_only(files);
+  store::NoteStore store(read_only, ".", store::Access::kReadOnly);
   // Where the screens would show the stop box, the file was not read in full: the first reason
   // is the message, and nothing is printed.
   store.LOAD_NOTES(

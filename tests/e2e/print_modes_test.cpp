@@ -119,10 +119,15 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
 }
 
 // -C reads the data file of the directory given, from anywhere; standard output that fails is
-// exit code 1 with the reason, a file that cannot be read is 2 with the reason, in every mode.
+// exit code 1 with the reason, a file that cannot be read is 2 with the reason, in every mode;
+// what a stopped save left is not touched.
 TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
-  TestDirectory notes, elsewhere, fifo, directory_as_file;
+  TestDirectory notes, elsewhere, fifo, directory_as_file, interrupted;
   write_bytes(notes.file("AGENDO.FIL"), kYearEnd);
+  // A save that was stopped leaves its new file beside the data file: the screens would finish
+  // the save at their start; reading only, the modes leave it and read the data file.
+  write_bytes(interrupted.file("AGENDO.FIL"), kYearEnd);
+  write_bytes(interrupted.file("AGENDO.FIL.tmp-new"), note("82547", 'P', "A medio grabar"));
   ASSERT_EQ(mkfifo(fifo.file("AGENDO.FIL").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(directory_as_file.file("AGENDO.FIL").c_str(), 0700), 0);
   struct {
@@ -136,6 +141,8 @@ TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
   } const cases[] = {
       {"-C", "--today", notes, false, 0, "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n",
        ""},
+      {"an interrupted save", "--today", interrupted, false, 0,
+       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", ""},
       {"output closed", "--today", notes, true, 1, "",
        "agendor9: cannot write to standard output: Broken pipe\n"},
       {"output closed", "--export-ical", notes, true, 1, "",
