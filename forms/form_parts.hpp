@@ -14,8 +14,8 @@ namespace forms {
 struct FormService::Parts final : KeyReader::Interruptions {
   Parts(platform::Machine& machine, const NationalSettings& settings, const FormOptions& options)
       : screens(machine.display, machine.memory, settings),
-        keys(machine.display, machine.keyboard, *this),
         tones(machine.display, machine.speaker),
+        keys(machine.display, machine.keyboard, tones, *this),
         help(machine.files, machine.environment, settings, options.help_directories),
         boxes(screens, keys, tones, help, machine.display, machine.process, options.version_text),
         fields(screens, keys, tones, boxes, machine.display, settings) {}
@@ -26,8 +26,8 @@ struct FormService::Parts final : KeyReader::Interruptions {
   }
 
   ScreenStack screens;
-  KeyReader keys;
   Tones tones;
+  KeyReader keys;
   HelpLookup help;
   Boxes boxes;
   FieldEntry fields;

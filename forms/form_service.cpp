@@ -110,6 +110,7 @@ void FormService::MESSAGE_BOX(std::string_view text) {
 
 void FormService::hold_break(bool hold) {
   parts_->keys.hold_break(hold);
+  machine_.process.hold_stops(hold);
 }
 
 }  // namespace forms

@@ -3,9 +3,9 @@
 
 namespace forms {
 
-KeyReader::KeyReader(platform::Display& display, platform::Keyboard& keyboard,
+KeyReader::KeyReader(platform::Display& display, platform::Keyboard& keyboard, Tones& tones,
                      Interruptions& interruptions)
-    : display_(display), keyboard_(keyboard), interruptions_(interruptions) {}
+    : display_(display), keyboard_(keyboard), tones_(tones), interruptions_(interruptions) {}
 
 KeyCode KeyReader::next_key(bool help_keys) {
   for (;;) {
@@ -15,6 +15,11 @@ KeyCode KeyReader::next_key(bool help_keys) {
     }
     display_.present();
     const platform::KeyPress press = keyboard_.next_key();
+    tones_.key_read(press.paste);
+    if (press.refused) {
+      tones_.error_beep();
+      continue;
+    }
     if (press.ctrl_break) {
       // A press in the stop box itself has nothing more to stop.
       if (!stop_box_shown_) break_pending_ = true;

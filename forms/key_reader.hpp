@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "forms/keys.hpp"
+#include "forms/tones.hpp"
 #include "platform/machine.hpp"
 
 namespace forms {
@@ -26,11 +27,12 @@ class KeyReader {
     ~Interruptions() = default;
   };
 
-  KeyReader(platform::Display& display, platform::Keyboard& keyboard, Interruptions& interruptions);
+  KeyReader(platform::Display& display, platform::Keyboard& keyboard, Tones& tones,
+            Interruptions& interruptions);
 
   // Waits for a key press: a remembered Ctrl-Break shows the stop box first (unless held or a
-  // stop box is up), F1 and Shift-F1 show help when help_keys is set. Every wait shows the
-  // display first.
+  // stop box is up), F1 and Shift-F1 show help when help_keys is set, a character the keyboard
+  // refused beeps. Every wait shows the display first.
   KeyCode next_key(bool help_keys);
   // ASK: the cursor hidden, one key read (help on the way) and kept as the last key.
   void ask();
@@ -70,6 +72,7 @@ class KeyReader {
 
   platform::Display& display_;
   platform::Keyboard& keyboard_;
+  Tones& tones_;
   Interruptions& interruptions_;
   std::array<std::optional<AlertRange>, 16> alerts_;
   KeyCode last_key_ = 0;

@@ -22,6 +22,8 @@ void Tones::tone(int frequency, int hundredths) {
 }
 
 void Tones::error_beep() {
+  if (key_paste_ != 0 && key_paste_ == beeped_paste_) return;
+  beeped_paste_ = key_paste_;
   tone(platform::kErrorBeepHz, platform::kErrorBeepHundredths);
 }
 

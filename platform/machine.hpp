@@ -65,10 +65,15 @@ class Display {
   CursorShape cursor_shape_ = CursorShape::kHidden;
 };
 
-// A key press as the PC keyboard gave it, or a press of Ctrl-Break.
+// A key press as the PC keyboard gave it, or a press of Ctrl-Break, or a character the keyboard
+// has no code for (which the program refuses with its error beep).
 struct KeyPress {
   KeyCode code = 0;  // key code (key_codes.hpp): characters 1 to 255, other keys 256 and up
   bool ctrl_break = false;
+  bool refused = false;
+  // The pasted text the key is a character of (numbered from 1), or 0 for a key typed: what
+  // the program refuses of one pasted text beeps once.
+  std::uint32_t paste = 0;
 };
 
 class Keyboard {
@@ -146,6 +151,9 @@ class Process {
   virtual ~Process() = default;
   // Ends the program at once with the exit code, giving the terminal back.
   [[noreturn]] virtual void exit(int code) = 0;
+  // While held, a stop from outside (job control) waits until the hold ends, so that the
+  // program never stops in the middle of a save.
+  virtual void hold_stops(bool hold) = 0;
 };
 
 // Everything the program may use of the machine it runs on.

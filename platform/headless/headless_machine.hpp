@@ -63,6 +63,8 @@ class ScriptedKeyboard final : public Keyboard {
   // Each character of the text as its code page 437 key code.
   void type(std::string_view cp437_text);
   void press_break() { script_.emplace_back(KeyPress{0, true}); }
+  // A key press as given (refused, or one of a pasted text).
+  void press(KeyPress key) { script_.emplace_back(key); }
   // The display is copied when the program next asks for a key after those pressed so far.
   void checkpoint() { script_.emplace_back(Checkpoint{}); }
   const std::vector<HeadlessDisplay>& checkpoints() const { return checkpoints_; }
@@ -176,6 +178,8 @@ class MapEnvironment final : public Environment {
 class ThrowingProcess final : public Process {
  public:
   [[noreturn]] void exit(int code) override { throw ProgramEnded{code}; }
+  void hold_stops(bool hold) override { stops_held = hold; }
+  bool stops_held = false;
 };
 
 // All of it in one object; machine() hands it to the program. Files are the system's unless a

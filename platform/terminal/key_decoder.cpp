@@ -186,6 +186,29 @@ constexpr std::array<Meaning, 29> kKittyKeypad = {{
 constexpr int kKittyPause = 57362;
 constexpr int kKittyPrivateFirst = 57344;
 
+// The precomposed characters of code page 437 as a letter and a combining accent (text pasted or
+// typed in decomposed form: n followed by U+0303 is ñ).
+struct Composition {
+  char32_t letter;
+  char32_t accent;
+  char32_t composed;
+};
+constexpr char32_t kGrave = 0x300, kAcute = 0x301, kCircumflex = 0x302, kTilde = 0x303,
+                   kDiaeresis = 0x308, kRing = 0x30A, kCedilla = 0x327;
+constexpr std::array<Composition, 31> kCompositions = {{
+    {'a', kGrave, U'à'},      {'a', kAcute, U'á'},      {'a', kCircumflex, U'â'},
+    {'a', kDiaeresis, U'ä'},  {'a', kRing, U'å'},       {'A', kDiaeresis, U'Ä'},
+    {'A', kRing, U'Å'},       {'c', kCedilla, U'ç'},    {'C', kCedilla, U'Ç'},
+    {'e', kGrave, U'è'},      {'e', kAcute, U'é'},      {'e', kCircumflex, U'ê'},
+    {'e', kDiaeresis, U'ë'},  {'E', kAcute, U'É'},      {'i', kGrave, U'ì'},
+    {'i', kAcute, U'í'},      {'i', kCircumflex, U'î'}, {'i', kDiaeresis, U'ï'},
+    {'n', kTilde, U'ñ'},      {'N', kTilde, U'Ñ'},      {'o', kGrave, U'ò'},
+    {'o', kAcute, U'ó'},      {'o', kCircumflex, U'ô'}, {'o', kDiaeresis, U'ö'},
+    {'O', kDiaeresis, U'Ö'},  {'u', kGrave, U'ù'},      {'u', kAcute, U'ú'},
+    {'u', kCircumflex, U'û'}, {'u', kDiaeresis, U'ü'},  {'U', kDiaeresis, U'Ü'},
+    {'y', kDiaeresis, U'ÿ'},
+}};
+
 // Lock keys (Caps Lock 64, Num Lock 128 in the kitty protocol) do not change a key.
 constexpr unsigned kLockBits = 64 | 128;
 constexpr std::size_t kLongestParameters = 64;
@@ -245,13 +268,15 @@ std::string describe(const KeyEvent& event) {
       return "KittyReply";
     case KeyEvent::Kind::kDeviceAttributes:
       return "DeviceAttributes";
+    case KeyEvent::Kind::kCursorStyleReply:
+      std::snprintf(text, sizeof text, "CursorStyle %u", event.code);
+      return text;
+    case KeyEvent::Kind::kPasteStart:
+      return "PasteStart";
+    case KeyEvent::Kind::kPasteEnd:
+      return "PasteEnd";
   }
   return "?";
-}
-
-bool KeyDecoder::holds_break() const {
-  return std::ranges::any_of(
-      events_, [](const KeyEvent& event) { return event.kind == KeyEvent::Kind::kBreak; });
 }
 
 std::optional<KeyEvent> KeyDecoder::next() {
@@ -266,14 +291,18 @@ int KeyDecoder::wait_ms() const {
     case State::kGround:
       return 0;
     case State::kEscape:
-      return kEscWaitMs;
+    case State::kEscapeEscape:
+      return esc_wait_ms_;
     default:
-      return kSequenceWaitMs;
+      return esc_wait_ms_ > kSequenceWaitMs ? esc_wait_ms_ : kSequenceWaitMs;
   }
 }
 
 void KeyDecoder::timeout() {
-  if (state_ == State::kEscape) functional(kFnEsc, escape_held_);
+  // Esc Esc with nothing after is two Esc keys.
+  int escapes = state_ == State::kEscape ? 1 : state_ == State::kEscapeEscape ? 2 : 0;
+  for (int i = 0; i < escapes; ++i)
+    functional(kFnEsc, escape_held_);
   reset();
 }
 
@@ -283,7 +312,20 @@ void KeyDecoder::reset() {
   marker_ = 0;
   intermediate_ = 0;
   overlong_ = false;
+  alt_ = false;
+  dcs_ = false;
+  string_.clear();
   after_escape_ = false;
+}
+
+void KeyDecoder::key(std::uint16_t code) {
+  events_.push_back({KeyEvent::Kind::kKey, code});
+  last_character_ = 0;
+}
+
+void KeyDecoder::event(KeyEvent::Kind kind, std::uint16_t code) {
+  events_.push_back({kind, code});
+  last_character_ = 0;
 }
 
 void KeyDecoder::feed(std::uint8_t byte) {
@@ -292,6 +334,8 @@ void KeyDecoder::feed(std::uint8_t byte) {
       return ground(byte);
     case State::kEscape:
       return escape(byte);
+    case State::kEscapeEscape:
+      return escape_escape(byte);
     case State::kCsi:
       return csi(byte);
     case State::kLinuxF:
@@ -315,16 +359,22 @@ void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == 0x1B) {
     state_ = State::kEscape;
     escape_held_ = held;
+  } else if (pasting_ && (byte < 0x20 || byte == 0x7F)) {
+    // A pasted tab, line end or other control is a character that no field takes.
+    event(KeyEvent::Kind::kRefused);
   } else if (byte < 0x20 || byte == 0x7F) {
     control(byte, held);
   } else if (byte < 0x80) {
-    character(byte, byte == ' ' ? held : 0);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    character(byte, byte == ' ' && !pasting_ ? held : 0);
+  } else if (byte >= 0xC0 && byte <= 0xF7) {
+    // The lead byte of a longer form; C0, C1 and F5-F7 lead only overlong forms or values past
+    // Unicode, which are read whole and dropped.
     state_ = State::kUtf8;
     continuation_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
     code_point_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+    minimum_ = byte < 0xE0 ? 0x80 : byte < 0xF0 ? 0x800 : 0x10000;
   }
-  // Other bytes (a stray continuation byte, C0/C1 leads, F5-FF) are no character: dropped.
+  // Other bytes (a stray continuation byte, F8-FF) are no character: dropped.
 }
 
 // Control bytes; Ctrl-H and Ctrl-? are Backspace, Ctrl-J (LF) is Ctrl-Enter, as the PC keyboard
@@ -361,30 +411,45 @@ void KeyDecoder::escape(std::uint8_t byte) {
     case 'O':
       state_ = State::kSs3;
       return;
-    case ']':
     case 'P':
+      dcs_ = true;
+      state_ = State::kString;
+      return;
+    case ']':
     case '_':
     case '^':
       state_ = State::kString;
       return;
     case 0x1B:
-      // Two Esc bytes are two Esc keys (an Esc key held down repeats quickly).
-      functional(kFnEsc, escape_held_);
-      state_ = State::kEscape;
-      escape_held_ = held_ & (kShiftBit | kCtrlBit);
+      // Two Esc keys (an Esc key held down repeats quickly), unless a sequence follows.
+      state_ = State::kEscapeEscape;
       return;
     case 0x09:
       return functional(kFnTab, kShiftBit);  // the Linux console's Shift-Tab
     case 0x03:
       return event(KeyEvent::Kind::kBreak);
   }
-  if (byte >= 0xC2 && byte <= 0xF4) {
+  if (byte >= 0xC0 && byte <= 0xF7) {
     ground(byte);
     after_escape_ = true;
   } else if (byte > 0x20 && byte < 0x7F) {
     alt_character(byte);
   }
   // Alt with a control key (Alt-Enter, Alt-Backspace ...) has no code: dropped.
+}
+
+// Esc Esc, then [ or O: the sequence's key with Alt (terminals that send Alt as an Esc prefix);
+// anything else: the first Esc is the Esc key and the second is read afresh.
+void KeyDecoder::escape_escape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::kCsi : State::kSs3;
+    alt_ = true;
+    return;
+  }
+  functional(kFnEsc, escape_held_);
+  state_ = State::kEscape;
+  escape_held_ = held_ & (kShiftBit | kCtrlBit);
+  escape(byte);
 }
 
 void KeyDecoder::csi(std::uint8_t byte) {
@@ -423,11 +488,12 @@ void KeyDecoder::dispatch_csi(std::uint8_t final_byte) {
   if (marker_ != 0 || intermediate_ != 0) return;
   std::vector<Parameter> parameters = parse_parameters(parameters_);
   unsigned held = held_ & (kShiftBit | kCtrlBit);
+  unsigned alt = alt_ ? kAltBit : 0;
   auto apply = [&](const Meaning& meaning, unsigned modifiers) {
     if (meaning.functional >= 0)
-      functional(meaning.functional, meaning.implied | (modifiers ? modifiers : held));
+      functional(meaning.functional, meaning.implied | (modifiers ? modifiers : held) | alt);
     else if (meaning.character != 0)
-      character(meaning.character, modifiers);
+      character(meaning.character, modifiers | alt);
   };
   switch (final_byte) {
     case '~':
@@ -442,8 +508,13 @@ void KeyDecoder::dispatch_csi(std::uint8_t final_byte) {
       if (number == 27 && final_byte == '~') {
         // xterm's modifyOtherKeys: CSI 27 ; m ; code ~
         int code = parameter(parameters, 2, -1);
-        if (code >= 0) coded_key(code, modifiers_of(parameters, 1));
+        if (code >= 0) coded_key(code, modifiers_of(parameters, 1) | alt);
         return;
+      }
+      if (final_byte == '~' && (number == 200 || number == 201)) {
+        // Bracketed paste: what comes between the markers was pasted.
+        pasting_ = number == 200;
+        return event(pasting_ ? KeyEvent::Kind::kPasteStart : KeyEvent::Kind::kPasteEnd);
       }
       for (const NumberKey& entry : kNumberKeys)
         if (entry.number == number) return apply(entry.meaning, modifiers);
@@ -453,7 +524,7 @@ void KeyDecoder::dispatch_csi(std::uint8_t final_byte) {
       // The kitty protocol: CSI code[:shifted] ; m[:event] u; a release (event 3) is no key.
       if (parameters.size() > 1 && parameters[1].sub == 3) return;
       int code = parameter(parameters, 0, -1);
-      if (code >= 0) coded_key(code, modifiers_of(parameters, 1));
+      if (code >= 0) coded_key(code, modifiers_of(parameters, 1) | alt);
       return;
     }
   }
@@ -480,12 +551,14 @@ void KeyDecoder::dispatch_ss3(std::uint8_t final_byte) {
   std::vector<Parameter> parameters = parse_parameters(parameters_);
   unsigned modifiers = modifiers_of(parameters, parameters.size() - 1);
   unsigned held = held_ & (kShiftBit | kCtrlBit);
+  unsigned alt = alt_ ? kAltBit : 0;
   for (const FinalKey& entry : kSs3Finals) {
     if (entry.final_byte != final_byte) continue;
     if (entry.meaning.functional >= 0)
-      functional(entry.meaning.functional, entry.meaning.implied | (modifiers ? modifiers : held));
+      functional(entry.meaning.functional,
+                 entry.meaning.implied | (modifiers ? modifiers : held) | alt);
     else
-      character(entry.meaning.character, modifiers);
+      character(entry.meaning.character, modifiers | alt);
     return;
   }
 }
@@ -494,6 +567,7 @@ void KeyDecoder::string(std::uint8_t byte) {
   // OSC, DCS, APC and PM strings end with ST (ESC \); OSC also with BEL. (ESC X, which would
   // open an SOS string, is kept for Alt-Shift-X: no terminal reply uses it.)
   if (state_ == State::kStringEsc) {
+    if (byte == '\\') end_string();
     reset();
     if (byte != '\\') escape(byte);
     return;
@@ -502,7 +576,25 @@ void KeyDecoder::string(std::uint8_t byte) {
     reset();
   } else if (byte == 0x1B) {
     state_ = State::kStringEsc;
+  } else if (dcs_ && string_.size() < kLongestParameters) {
+    string_ += static_cast<char>(byte);
   }
+}
+
+// A DCS that ends: the reply to the cursor-style query is "1$r" Ps " q" (0$r: not known).
+void KeyDecoder::end_string() {
+  constexpr std::string_view kValid = "1$r";
+  constexpr std::string_view kStyleEnd = " q";
+  std::string_view text = string_;
+  if (!dcs_ || !text.starts_with(kValid) || !text.ends_with(kStyleEnd)) return;
+  std::string_view digits = text.substr(kValid.size(), text.size() - kValid.size() - 2);
+  if (digits.empty() || digits.size() > 2) return;
+  std::uint16_t style = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return;
+    style = static_cast<std::uint16_t>(style * 10 + (c - '0'));
+  }
+  event(KeyEvent::Kind::kCursorStyleReply, style);
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
@@ -514,11 +606,27 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   code_point_ = (code_point_ << 6) | (byte & 0x3F);
   if (--continuation_ > 0) return;
   char32_t c = code_point_;
-  bool dropped = after_escape_;
+  bool dropped = after_escape_ || c < minimum_;  // an overlong form is no character
   reset();
   // C1 controls, surrogates and values past Unicode are no characters.
   if (dropped || c < 0xA0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return;
+  if (compose(c)) return;
   character(c, 0);
+}
+
+// A combining accent right after its letter, both still queued, makes the precomposed
+// character in the letter's place.
+bool KeyDecoder::compose(char32_t accent) {
+  if (last_character_ == 0 || events_.empty()) return false;
+  for (const Composition& entry : kCompositions) {
+    if (entry.letter != last_character_ || entry.accent != accent) continue;
+    std::optional<std::uint8_t> byte = unicode_to_cp437(entry.composed);
+    if (!byte) return false;
+    events_.back() = {KeyEvent::Kind::kKey, *byte};
+    last_character_ = entry.composed;
+    return true;
+  }
+  return false;
 }
 
 // A key given by its Unicode code (kitty's CSI u and xterm's modifyOtherKeys).
@@ -537,6 +645,11 @@ void KeyDecoder::coded_key(int code, unsigned modifiers) {
     case kKittyPause:
       if (modifiers == kCtrlBit) event(KeyEvent::Kind::kBreak);
       return;
+    case ' ':
+      // xterm's modifyOtherKeys sends Shift-Space, which every other terminal sends as a plain
+      // space: a space, so that a capital typed across the space bar keeps it.
+      if (modifiers == kShiftBit) return character(' ', 0);
+      break;
   }
   if (code >= kKittyKeypadFirst && code < kKittyKeypadFirst + int(kKittyKeypad.size())) {
     const Meaning& meaning = kKittyKeypad[code - kKittyKeypadFirst];
@@ -585,6 +698,7 @@ void KeyDecoder::character(char32_t c, unsigned modifiers) {
   std::optional<std::uint8_t> byte = unicode_to_cp437(c);
   if (!byte || *byte < 0x20 || *byte == 0x7F) return event(KeyEvent::Kind::kRefused);
   key(*byte);
+  last_character_ = c;
 }
 
 // Alt with a letter or digit. The screens use no Alt keys, so a few stand in for keys that

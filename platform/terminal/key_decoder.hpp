@@ -2,7 +2,9 @@
 // a short silence through timeout(), key events come out of next(); no clock and no terminal.
 // It accepts the forms of xterm and VT220 (with the modifier parameter), SS3, the Linux console,
 // rxvt, the kitty keyboard protocol and xterm's modifyOtherKeys, whatever the terminal claims to
-// be; terminal replies and unknown or broken sequences are consumed whole.
+// be; terminal replies and unknown or broken sequences are consumed whole. Esc before a whole
+// sequence is Alt with its key; text between bracketed-paste markers is characters only; a
+// combining accent after its letter makes the precomposed character.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,9 @@ struct KeyEvent {
     kRefused,           // a character that has no code page 437 form
     kKittyReply,        // the reply to the kitty keyboard protocol query (CSI ? flags u)
     kDeviceAttributes,  // the DA1 reply (CSI ? ... c)
+    kCursorStyleReply,  // the DECRQSS reply for DECSCUSR (DCS 1 $ r Ps SP q ST): code holds Ps
+    kPasteStart,        // bracketed paste begins (CSI 200 ~): what follows was pasted
+    kPasteEnd,          // bracketed paste ends (CSI 201 ~)
   };
   Kind kind = Kind::kKey;
   std::uint16_t code = 0;
@@ -36,10 +41,13 @@ inline constexpr unsigned kCtrlBit = 4;
 
 class KeyDecoder {
  public:
-  // Silence after a lone Esc that makes it the Esc key, in milliseconds.
+  // Silence after a lone Esc that makes it the Esc key, in milliseconds, unless told otherwise.
   static constexpr int kEscWaitMs = 40;
-  // Silence that ends an unfinished sequence or character (which is then dropped).
+  // Silence that ends an unfinished sequence or character (which is then dropped); at least the
+  // lone Esc's.
   static constexpr int kSequenceWaitMs = 400;
+
+  explicit KeyDecoder(int esc_wait_ms = kEscWaitMs) : esc_wait_ms_(esc_wait_ms) {}
 
   void feed(std::uint8_t byte);
   // The wait given by wait_ms() has passed without a byte: a lone Esc becomes the Esc key, an
@@ -53,13 +61,12 @@ class KeyDecoder {
 
   std::optional<KeyEvent> next();
   bool has_event() const { return !events_.empty(); }
-  // A Ctrl-C is among the events not taken yet.
-  bool holds_break() const;
 
  private:
   enum class State : std::uint8_t {
     kGround,
     kEscape,
+    kEscapeEscape,  // Esc Esc: two Esc keys, or Alt with a sequence
     kCsi,
     kLinuxF,
     kSs3,
@@ -69,6 +76,8 @@ class KeyDecoder {
   };
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
+  void escape_escape(std::uint8_t byte);
+  void end_string();
   void csi(std::uint8_t byte);
   void ss3(std::uint8_t byte);
   void string(std::uint8_t byte);
@@ -79,21 +88,29 @@ class KeyDecoder {
   void functional(int key, unsigned modifiers);
   void coded_key(int code, unsigned modifiers);
   void character(char32_t code_point, unsigned modifiers);
+  bool compose(char32_t accent);
   void alt_character(char32_t code_point);
-  void key(std::uint16_t code) { events_.push_back({KeyEvent::Kind::kKey, code}); }
-  void event(KeyEvent::Kind kind) { events_.push_back({kind, 0}); }
+  void key(std::uint16_t code);
+  void event(KeyEvent::Kind kind, std::uint16_t code = 0);
   void reset();
 
+  int esc_wait_ms_;
   State state_ = State::kGround;
   unsigned held_ = 0;
-  unsigned escape_held_ = 0;   // held modifiers when the Esc byte came
-  std::string parameters_;     // of the sequence being read
-  char marker_ = 0;            // its private marker (< = > ?)
-  char intermediate_ = 0;      // its intermediate byte, if any
-  bool overlong_ = false;      // more parameter bytes than any key has: dropped at its end
-  char32_t code_point_ = 0;    // UTF-8 character being read
-  int continuation_ = 0;       // its bytes still to come
-  bool after_escape_ = false;  // the character follows Esc (Alt with it): dropped
+  unsigned escape_held_ = 0;     // held modifiers when the Esc byte came
+  std::string parameters_;       // of the sequence being read
+  char marker_ = 0;              // its private marker (< = > ?)
+  char intermediate_ = 0;        // its intermediate byte, if any
+  bool overlong_ = false;        // more parameter bytes than any key has: dropped at its end
+  bool alt_ = false;             // the sequence came after an Esc of its own: its key with Alt
+  bool dcs_ = false;             // the string is a DCS (the only string whose content is read)
+  std::string string_;           // the DCS's content, as far as a reply's length
+  char32_t code_point_ = 0;      // UTF-8 character being read
+  int continuation_ = 0;         // its bytes still to come
+  char32_t minimum_ = 0;         // the least code point of its length (below: an overlong form)
+  bool after_escape_ = false;    // the character follows Esc (Alt with it): dropped
+  bool pasting_ = false;         // between the bracketed-paste markers
+  char32_t last_character_ = 0;  // of the last event, when it is a character still queued
   std::deque<KeyEvent> events_;
 };
 

@@ -57,4 +57,16 @@ bool font_in_cp437_order(std::span<const FontSlot> map) {
   return count >= kSlotsInOrder;
 }
 
+int esc_delay_ms(const std::optional<std::string>& escdelay, int default_ms) {
+  constexpr int kLongestMs = 60'000;
+  if (!escdelay || escdelay->empty()) return default_ms;
+  int ms = 0;
+  for (char c : *escdelay) {
+    if (c < '0' || c > '9') return default_ms;
+    ms = ms * 10 + (c - '0');
+    if (ms > kLongestMs) return kLongestMs;
+  }
+  return ms;
+}
+
 }  // namespace platform::terminal

@@ -1,5 +1,6 @@
 // What the program decides from the environment about the terminal it runs in: the colour mode
-// (NO_COLOR, COLORTERM, TERM), whether it is the Linux console, and whether the console font is
+// (NO_COLOR, COLORTERM, TERM), whether it is the Linux console, the lone-Esc wait (ESCDELAY),
+// and whether the console font is
 // in code page 437 order. Pure functions of the values given, so each rule is tested alone.
 #pragma once
 
@@ -25,6 +26,10 @@ bool monochrome_terminal(std::string_view term);
 
 // TERM names the Linux console ("linux", "linux-16color" ...).
 bool linux_console(const std::optional<std::string>& term);
+
+// The lone-Esc wait in milliseconds from ESCDELAY, read as ncurses reads it (a decimal number
+// of milliseconds); the default when it is unset, empty or no number, at most a minute.
+int esc_delay_ms(const std::optional<std::string>& escdelay, int default_ms);
 
 // One entry of a console font's Unicode map: a character and the font slot showing it.
 struct FontSlot {

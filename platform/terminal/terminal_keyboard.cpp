@@ -1,36 +1,101 @@
-// Reading keys: one wait for bytes, the interrupt or the end of the lone-Esc silence at a time.
+// Reading keys: one wait for bytes, the interrupt or the end of the lone-Esc silence at a time;
+// what has arrived is read before each key is handed on, so that Ctrl-C overtakes the keys
+// typed ahead and a full buffer refuses keys as they come.
 #include "platform/terminal/terminal_keyboard.hpp"
 
-#include "platform/key_codes.hpp"
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/terminal/system_clock.hpp"
 
 namespace platform::terminal {
-TerminalKeyboard::TerminalKeyboard(TerminalSession& session, TerminalDisplay& display,
-                                   Speaker& speaker, Process& process)
-    : session_(session), display_(display), speaker_(speaker), process_(process) {}
+namespace {
 
-std::optional<KeyPress> TerminalKeyboard::take_key() {
-  if (waiting_) {
-    std::optional<KeyPress> press = waiting_;
-    waiting_.reset();
-    return press;
+// One line of the key log: the bytes in hexadecimal (or the silence that ended a lone Esc or
+// a sequence), then the events decoded from them.
+std::string log_line(std::string_view bytes, const std::vector<KeyEvent>& events) {
+  std::string line = bytes.empty() ? "silence" : "read";
+  for (char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(c));
+    line += hex;
   }
+  line += " ->";
+  for (const KeyEvent& event : events)
+    line += " " + describe(event) + ";";
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(TerminalSession& session, TerminalDisplay& display,
+                                   Process& process, KeyboardOptions options)
+    : session_(session),
+      display_(display),
+      process_(process),
+      decoder_(options.esc_wait_ms),
+      keylog_fd_(options.keylog_fd) {}
+
+void TerminalKeyboard::keep(KeyPress press) {
+  if (pasting_) {
+    press.paste = pastes_;
+  } else if (waiting_.size() >= kTypeAhead) {
+    // The buffer is full: the key is lost, and the bell says so once until there is room.
+    if (!full_bell_rung_) session_.write("\a");
+    full_bell_rung_ = true;
+    return;
+  }
+  waiting_.push_back(press);
+}
+
+void TerminalKeyboard::take_events(std::string_view bytes) {
+  std::vector<KeyEvent> logged;
   while (auto event = decoder_.next()) {
+    if (keylog_fd_ >= 0) logged.push_back(*event);
     switch (event->kind) {
       case KeyEvent::Kind::kKey:
-        return KeyPress{event->code, false};
-      case KeyEvent::Kind::kBreak:
-        return KeyPress{0, true};
+        keep({.code = event->code});
+        break;
       case KeyEvent::Kind::kRefused:
-        speaker_.play(kErrorBeepHz, kErrorBeepPeriods);
+        keep({.refused = true});
+        break;
+      case KeyEvent::Kind::kBreak:
+        ++breaks_;
+        break;
+      case KeyEvent::Kind::kPasteStart:
+        pasting_ = true;
+        ++pastes_;
+        break;
+      case KeyEvent::Kind::kPasteEnd:
+        pasting_ = false;
         break;
       case KeyEvent::Kind::kKittyReply:
       case KeyEvent::Kind::kDeviceAttributes:
+      case KeyEvent::Kind::kCursorStyleReply:
         break;
     }
   }
-  if (session_.take_interrupt()) return KeyPress{0, true};
-  return std::nullopt;
+  if (keylog_fd_ >= 0 && (!bytes.empty() || !logged.empty())) {
+    std::string line = log_line(bytes, logged);
+    if (::write(keylog_fd_, line.data(), line.size()) < 0) {
+      // A key log that cannot be written loses its line, never a key.
+    }
+  }
+}
+
+std::optional<KeyPress> TerminalKeyboard::take_key() {
+  if (breaks_ > 0) {
+    --breaks_;
+    return KeyPress{.ctrl_break = true};
+  }
+  if (session_.take_interrupt()) return KeyPress{.ctrl_break = true};
+  if (waiting_.empty()) return std::nullopt;
+  KeyPress press = waiting_.front();
+  waiting_.pop_front();
+  full_bell_rung_ = false;
+  return press;
 }
 
 void TerminalKeyboard::read_until(std::int64_t deadline_ns) {
@@ -46,10 +111,14 @@ void TerminalKeyboard::read_until(std::int64_t deadline_ns) {
       if (auto held = session_.console_modifiers()) decoder_.set_held_modifiers(*held);
       for (char c : bytes)
         decoder_.feed(static_cast<std::uint8_t>(c));
+      take_events(bytes);
       return;
     }
     case TerminalSession::Wake::kTimeout:
-      if (wait > 0 && monotonic_ns() >= silence_end) decoder_.timeout();
+      if (wait > 0 && monotonic_ns() >= silence_end) {
+        decoder_.timeout();
+        take_events({});
+      }
       return;
     case TerminalSession::Wake::kInterrupt:
     case TerminalSession::Wake::kResized:
@@ -61,29 +130,28 @@ void TerminalKeyboard::hold_while_too_small() {
   while (!display_.fits()) {
     display_.present();
     read_until(-1);
-    // Keys stay in the decoder; only Ctrl-C is looked for among them.
-    if (decoder_.holds_break() || (waiting_ && waiting_->ctrl_break) || session_.take_interrupt())
-      process_.exit(0);
+    // Keys stay in the buffer; only Ctrl-C is looked for.
+    if (breaks_ > 0 || session_.take_interrupt()) process_.exit(0);
   }
 }
 
 KeyPress TerminalKeyboard::next_key() {
   for (;;) {
     hold_while_too_small();
+    read_until(monotonic_ns());
     if (std::optional<KeyPress> press = take_key()) return *press;
     read_until(-1);
   }
 }
 
 bool TerminalKeyboard::key_waiting() {
-  if (waiting_) return display_.fits();
   // What has arrived is decoded; an Esc or sequence just begun is given its silence to end.
   read_until(monotonic_ns());
   while (decoder_.wait_ms() > 0)
     read_until(-1);
   if (!display_.fits()) return false;
-  waiting_ = take_key();
-  return waiting_.has_value();
+  if (breaks_ == 0 && session_.take_interrupt()) ++breaks_;
+  return breaks_ > 0 || !waiting_.empty();
 }
 
 }  // namespace platform::terminal

@@ -1,9 +1,13 @@
 // Putting the real machine together from the environment's facts.
 #include "platform/terminal/terminal_machine.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file_system.hpp"
 #include "platform/terminal/shell_commands.hpp"
@@ -34,6 +38,7 @@ class TerminalProcess final : public Process {
     session_.give_back();
     std::exit(code);
   }
+  void hold_stops(bool hold) override { session_.hold_stops(hold); }
 
  private:
   TerminalSession& session_;
@@ -47,6 +52,34 @@ RenderOptions render_options(const Environment& environment, const TerminalSessi
           .font_slots = console && session.console_font_in_cp437_order()};
 }
 
+// AGENDOR9_KEYLOG names a file that each read of the keyboard is appended to, for finding out
+// what a terminal sends. Opened before the terminal is taken, so that a failure can be told.
+class KeyLog {
+ public:
+  explicit KeyLog(const Environment& environment) {
+    std::optional<std::string> path = environment.get("AGENDOR9_KEYLOG");
+    if (!path || path->empty()) return;
+    fd_ = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd_ < 0)
+      std::fprintf(stderr, "agendor9: AGENDOR9_KEYLOG: %s: %s (no key log written)\n",
+                   path->c_str(), std::strerror(errno));
+  }
+  KeyLog(const KeyLog&) = delete;
+  KeyLog& operator=(const KeyLog&) = delete;
+  ~KeyLog() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+KeyboardOptions keyboard_options(const Environment& environment, const KeyLog& log) {
+  return {.esc_wait_ms = esc_delay_ms(environment.get("ESCDELAY"), KeyDecoder::kEscWaitMs),
+          .keylog_fd = log.fd()};
+}
+
 }  // namespace
 
 struct TerminalMachine::Parts {
@@ -54,6 +87,7 @@ struct TerminalMachine::Parts {
       : commands{session, environment, std::move(program_directories),
                  [this] { display.refresh(true); }} {}
   SystemEnvironment environment;
+  KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
   TerminalDisplay display{session, render_options(environment, session, console)};
@@ -61,9 +95,7 @@ struct TerminalMachine::Parts {
   LocalDate date;
   HeapMemory memory;
   TerminalProcess process{session};
-  // The keyboard's own beep for a refused character is not on the window's clock: it sounds
-  // only while keys are read, which the window's clock does not do.
-  TerminalKeyboard keyboard{session, display, speaker, process};
+  TerminalKeyboard keyboard{session, display, process, keyboard_options(environment, key_log)};
   WindowClock clock{session, display, keyboard};
   WindowTimer timer{clock};
   WindowSpeaker tones{clock, speaker};

@@ -26,23 +26,27 @@ namespace platform::terminal {
 namespace {
 
 // Alternate screen; Alt as an Esc prefix (its old value saved); modifyOtherKeys level 2;
-// no autowrap, so that the bottom right cell can be written; no cursor.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[>4;2m\x1b[?7l\x1b[?25l";
-// The kitty keyboard protocol: ask for its flags, then for the primary device attributes,
-// which every terminal answers; push and pop the 'disambiguate' flag.
-constexpr std::string_view kAskKitty = "\x1b[?u\x1b[c";
+// bracketed paste; no autowrap, so that the bottom right cell can be written; no cursor.
+constexpr std::string_view kEnter =
+    "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[>4;2m\x1b[?2004h\x1b[?7l\x1b[?25l";
+// Asked once at start: the kitty keyboard protocol's flags and the cursor style (DECRQSS for
+// DECSCUSR), then the primary device attributes, which every terminal answers.
+constexpr std::string_view kAskTerminal = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
+// Push and pop the kitty protocol's 'disambiguate' flag.
 constexpr std::string_view kPushKitty = "\x1b[>1u";
 constexpr std::string_view kPopKitty = "\x1b[<u";
-// Everything taken back: modifyOtherKeys, the Alt mode, the cursor shape, the cursor, the
-// attributes, autowrap, the main screen.
-constexpr std::string_view kLeave =
-    "\x1b[>4m\x1b[?1036r\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+// Everything taken back: modifyOtherKeys, the Alt mode, then (after the cursor style) the
+// cursor, the attributes, autowrap, bracketed paste, the main screen.
+constexpr std::string_view kLeaveKeys = "\x1b[>4m\x1b[?1036r";
+constexpr std::string_view kLeaveScreen = "\x1b[?25h\x1b[0m\x1b[?7h\x1b[?2004l\x1b[?1049l";
+// The terminal's own cursor style where it told it, else the reset to its default.
+constexpr std::string_view kResetCursorStyle = "\x1b[0 q";
 constexpr std::string_view kConsoleCursorReset = "\x1b[?0c";
 constexpr std::string_view kAskAttributes = "\x1b[c";
 constexpr int kDrainMs = 200;
 constexpr int kKittyAnswerMs = 300;
 
-// What a signal handler needs to restore the terminal.
+// What a signal handler needs to give the terminal back and to take it again.
 struct Restore {
   volatile sig_atomic_t taken = 0;
   // A reply to the start's queries is still on its way.
@@ -50,6 +54,9 @@ struct Restore {
   int input_fd = -1;
   int output_fd = -1;
   termios saved{};
+  termios raw{};
+  char enter[64] = {};
+  std::size_t enter_length = 0;
   char leave[96] = {};
   std::size_t leave_length = 0;
 };
@@ -120,30 +127,38 @@ void restore_terminal() {
   tcsetattr(g_restore.input_fd, TCSAFLUSH, &g_restore.saved);
 }
 
+// Takes the terminal again as take() left it, from a signal handler.
+void retake_terminal() {
+  if (g_restore.taken) return;
+  tcsetattr(g_restore.input_fd, TCSANOW, &g_restore.raw);
+  write_all(g_restore.output_fd, g_restore.enter, g_restore.enter_length);
+  g_restore.taken = 1;
+}
+
+void note_signal(char note) {
+  if (::write(g_signal_pipe[1], &note, 1) < 0) {
+    // A full pipe already holds a note of the same kind.
+  }
+}
+
+void unblock(int signal_number) {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
 void on_fatal_signal(int signal_number) {
   int saved_errno = errno;
   restore_terminal();
   // Ends the process as the signal would have, so that the exit status tells it.
   ::signal(signal_number, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  unblock(signal_number);
   raise(signal_number);
   errno = saved_errno;
 }
 
-void on_notice_signal(int signal_number) {
-  int saved_errno = errno;
-  char note = signal_number == SIGWINCH ? 'W' : 'I';
-  if (::write(g_signal_pipe[1], &note, 1) < 0) {
-    // A full pipe already holds a note of the same kind.
-  }
-  errno = saved_errno;
-}
-
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE,  SIGILL};
+void on_stop_signal(int signal_number);
 
 void install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -153,6 +168,63 @@ void install(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// The signals that stop the program (job control) and the set of them.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kStopSignals)
+    sigaddset(&set, signal_number);
+  return set;
+}
+
+void install_stop_handler(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  // One stop at a time: the terminal written and read meanwhile raises no further stop.
+  action.sa_mask = stop_signals();
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, nullptr);
+}
+
+// The terminal goes back as at the end of the program, the program stops as the signal would
+// have stopped it, and when it goes on the terminal is taken again (the repaint follows the
+// note of SIGCONT).
+void on_stop_signal(int signal_number) {
+  int saved_errno = errno;
+  bool was_taken = g_restore.taken;
+  restore_terminal();
+  ::signal(signal_number, SIG_DFL);
+  unblock(signal_number);
+  raise(signal_number);
+  // Going on here, after SIGCONT.
+  sigset_t stops = stop_signals();
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  install_stop_handler(signal_number);
+  if (was_taken) retake_terminal();
+  errno = saved_errno;
+}
+
+void on_notice_signal(int signal_number) {
+  int saved_errno = errno;
+  note_signal(signal_number == SIGWINCH ? 'W' : signal_number == SIGCONT ? 'C' : 'I');
+  errno = saved_errno;
+}
+
+// Every signal whose default action ends the process and that can be caught (SIGINT is
+// Ctrl-Break, SIGXFSZ is ignored): the terminal goes back before the process ends by it.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,   SIGFPE,
+                                 SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,
+                                 SIGPIPE, SIGIO,   SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT};
+
+template <typename Action>
+void for_each_fatal_signal(Action action) {
+  for (int signal_number : kFatalSignals)
+    action(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    action(signal_number);
+}
+
 void install_signal_handlers() {
   // A stack of its own, so that a crash by stack overflow still gives the terminal back.
   static std::vector<char> alternate_stack(64 * 1024);
@@ -160,8 +232,11 @@ void install_signal_handlers() {
   stack.ss_sp = alternate_stack.data();
   stack.ss_size = alternate_stack.size();
   sigaltstack(&stack, nullptr);
-  for (int signal_number : kFatalSignals)
-    install(signal_number, on_fatal_signal, SA_ONSTACK);
+  for_each_fatal_signal(
+      [](int signal_number) { install(signal_number, on_fatal_signal, SA_ONSTACK); });
+  for (int signal_number : kStopSignals)
+    install_stop_handler(signal_number);
+  install(SIGCONT, on_notice_signal, SA_RESTART);
   install(SIGWINCH, on_notice_signal, SA_RESTART);
   install(SIGINT, on_notice_signal, SA_RESTART);
   // A file-size limit makes a write fail with an ordinary error instead of ending the program.
@@ -169,8 +244,10 @@ void install_signal_handlers() {
 }
 
 void remove_signal_handlers() {
-  for (int signal_number : kFatalSignals)
+  for_each_fatal_signal([](int signal_number) { ::signal(signal_number, SIG_DFL); });
+  for (int signal_number : kStopSignals)
     ::signal(signal_number, SIG_DFL);
+  ::signal(SIGCONT, SIG_DFL);
   ::signal(SIGWINCH, SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
 }
@@ -214,14 +291,14 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::take() {
   if (g_restore.taken) return;
-  termios raw = raw_modes(g_restore.saved);
+  g_restore.raw = raw_modes(g_restore.saved);
   // Keys typed before the program was ready stay in the buffer, as on the PC.
-  tcsetattr(input_fd_, TCSANOW, &raw);
+  tcsetattr(input_fd_, TCSANOW, &g_restore.raw);
   write(kEnter);
   if (!asked_) {
     // The replies are read just before the first frame: the round trip of a distant terminal
     // goes by while the program loads its notes.
-    write(kAskKitty);
+    write(kAskTerminal);
     asked_ = true;
     reply_deadline_ = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
     g_restore.reply_due = 1;
@@ -231,12 +308,21 @@ void TerminalSession::take() {
   g_restore.taken = 1;
 }
 
+// What gives the terminal back, and what takes it again after a stop, as the replies so far
+// tell them.
 void TerminalSession::set_leave() {
+  std::string enter(kEnter);
+  if (kitty_) enter += kPushKitty;
   std::string leave;
   if (kitty_) leave += kPopKitty;
-  leave += kLeave;
+  leave += kLeaveKeys;
+  leave += cursor_style_ ? "\x1b[" + std::to_string(*cursor_style_) + " q"
+                         : std::string(kResetCursorStyle);
+  leave += kLeaveScreen;
   if (linux_console_) leave += kConsoleCursorReset;
-  assert(leave.size() <= sizeof g_restore.leave);
+  assert(enter.size() <= sizeof g_restore.enter && leave.size() <= sizeof g_restore.leave);
+  std::memcpy(g_restore.enter, enter.data(), enter.size());
+  g_restore.enter_length = enter.size();
   std::memcpy(g_restore.leave, leave.data(), leave.size());
   g_restore.leave_length = leave.size();
 }
@@ -246,8 +332,9 @@ void TerminalSession::give_back() {
   restore_terminal();
 }
 
-// A kitty reply (CSI ? flags u) before the attributes reply means the protocol is there. The
-// bytes read meanwhile are kept for the keyboard, which drops the replies among them.
+// A kitty reply (CSI ? flags u) before the attributes reply means the protocol is there; a
+// cursor-style reply gives the style to put back at the end. The bytes read meanwhile are kept
+// for the keyboard, which drops the replies among them.
 void TerminalSession::await_replies() {
   if (!g_restore.reply_due) return;
   g_restore.reply_due = 0;
@@ -263,14 +350,13 @@ void TerminalSession::await_replies() {
     kept += bytes;
     while (auto event = decoder.next()) {
       if (event->kind == KeyEvent::Kind::kKittyReply) kitty_ = true;
+      if (event->kind == KeyEvent::Kind::kCursorStyleReply) cursor_style_ = event->code;
       if (event->kind == KeyEvent::Kind::kDeviceAttributes) answered = true;
     }
   }
   pending_input_ = std::move(kept);
-  if (kitty_ && g_restore.taken) {
-    write(kPushKitty);
-    set_leave();
-  }
+  if (kitty_ && g_restore.taken) write(kPushKitty);
+  set_leave();
 }
 
 void TerminalSession::write(std::string_view bytes) {
@@ -289,7 +375,8 @@ void TerminalSession::drain_signal_pipe() {
   ssize_t n;
   while ((n = ::read(g_signal_pipe[0], notes, sizeof notes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
-      if (notes[i] == 'W') resized_ = true;
+      // After a stop the size may have changed and the screen is shown anew, as after a resize.
+      if (notes[i] == 'W' || notes[i] == 'C') resized_ = true;
       if (notes[i] == 'I') ++interrupts_;
     }
   }
@@ -372,6 +459,11 @@ bool TerminalSession::console_font_in_cp437_order() const {
   for (std::size_t i = 0; i < map.entry_ct && i < entries.size(); ++i)
     slots.push_back({entries[i].unicode, entries[i].fontpos});
   return font_in_cp437_order(slots);
+}
+
+void TerminalSession::hold_stops(bool hold) {
+  sigset_t stops = stop_signals();
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
 }
 
 void TerminalSession::ignore_interrupts(bool ignore) {

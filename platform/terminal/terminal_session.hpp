@@ -25,15 +25,18 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
 
-  // Raw mode, alternate screen, keyboard modes, no autowrap, cursor hidden. The first time it also
-  // asks whether the terminal speaks the kitty keyboard protocol; the reply is awaited later.
+  // Raw mode, alternate screen, keyboard modes, bracketed paste, no autowrap, cursor hidden. The
+  // first time it also asks whether the terminal speaks the kitty keyboard protocol and which
+  // cursor style it has; the replies are awaited later.
   void take();
   // Reads the replies to the first take's queries (until the attributes reply, or 300 ms after
   // asking) and puts the keyboard mode they allow in force; at once when done already. Called
   // before the first frame, before input is read and before the terminal is given back.
   void await_replies();
-  // Puts the terminal back as it was found: keyboard modes, attributes, cursor, autowrap, main
-  // screen; late replies drained; the saved terminal modes restored. Nothing when not taken.
+  // Puts the terminal back as it was found: keyboard modes, attributes, the cursor and its style,
+  // autowrap, paste mode, main screen; late replies drained; the saved terminal modes restored.
+  // Nothing when not taken. A stop from outside (SIGTSTP, SIGTTIN, SIGTTOU) does the same before
+  // the program stops, and takes the terminal again when it goes on (then as after a resize).
   void give_back();
 
   // Writes all the bytes (in one write call unless the system takes fewer).
@@ -56,6 +59,8 @@ class TerminalSession {
   std::optional<unsigned> console_modifiers() const;
   // The console's font is in code page 437 order (only asked on the Linux console).
   bool console_font_in_cp437_order() const;
+  // While held, a stop from outside waits until the hold ends (a save is never left half done).
+  void hold_stops(bool hold);
   // While a child program runs the program ignores SIGINT and SIGQUIT, as a shell does.
   void ignore_interrupts(bool ignore);
 
@@ -71,6 +76,7 @@ class TerminalSession {
   bool linux_console_;
   bool asked_ = false;
   bool kitty_ = false;
+  std::optional<int> cursor_style_;  // DECSCUSR's value as the terminal told it
   std::int64_t reply_deadline_ = 0;
   bool resized_ = false;
   int interrupts_ = 0;

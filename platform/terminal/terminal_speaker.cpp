@@ -56,8 +56,9 @@ void TerminalSpeaker::sound(int frequency_hz, std::int64_t deadline_ns,
       ioctl(console_fd_, KIOCSOUND, 0);
       return;
     case Voice::kBell:
-      // The bell stands in for the error beep where no tone can be played.
-      if (frequency_hz == kErrorBeepHz) session_.write("\a");
+      // Every tone rings once at its start (the alert's four, the error beep's one), so that a
+      // terminal that flashes or marks its tab for a bell does so; the tone's time is kept.
+      session_.write("\a");
       sleep_until(deadline_ns);
       return;
   }

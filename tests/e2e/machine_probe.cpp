@@ -31,6 +31,8 @@ int main() {
     char text[64];
     if (press.ctrl_break)
       std::snprintf(text, sizeof text, "KEY %d: BREAK", presses);
+    else if (press.refused)
+      std::snprintf(text, sizeof text, "KEY %d: REFUSED", presses);
     else
       std::snprintf(text, sizeof text, "KEY %d: 0x%X", presses, press.code);
     show(display, 3, text);

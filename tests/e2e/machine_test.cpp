@@ -84,10 +84,11 @@ TEST_F(Machine, KeysAsRealTerminalsSendThem) {
     terminal.type(c.bytes);
     expect_key(terminal, ++n, c.shown);
   }
-  // A reply the terminal sends and a character with no code page 437 form are no keys.
-  terminal.type(
-      "\x1b[?62;22c\xe2\x82\xac"
-      "A");
+  // A reply the terminal sends is no key; a character with no code page 437 form is a refused
+  // key press.
+  terminal.type("\x1b[?62;22c\xe2\x82\xac");
+  expect_key(terminal, ++n, "REFUSED");
+  terminal.type("A");
   expect_key(terminal, ++n, "0x41");
   // SIGINT sent from outside is Ctrl-Break too.
   terminal.signal(SIGINT);

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -46,10 +47,41 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
   return environment;
 }
 
+// The length of the first key of the bytes: an escape sequence whole (CSI, the Linux console's
+// CSI [ X, SS3, Esc before a sequence or one byte), a UTF-8 character whole, else one byte.
+std::size_t first_key_length(std::string_view bytes) {
+  unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  if (lead == 0x1B && bytes.size() > 1) {
+    if (bytes[1] == 0x1B) return 1 + first_key_length(bytes.substr(1));
+    if (bytes[1] == 'O') return std::min<std::size_t>(3, bytes.size());
+    if (bytes[1] != '[') return 2;
+    std::size_t n = bytes.size() > 2 && bytes[2] == '[' ? 3 : 2;
+    while (n < bytes.size() && !(bytes[n] >= 0x40 && bytes[n] <= 0x7E))
+      ++n;
+    return std::min(n + 1, bytes.size());
+  }
+  std::size_t n = 1;
+  if (lead >= 0xC0)
+    while (n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+      ++n;
+  return n;
+}
+
+// Removes the DCS strings (ESC P ... ESC \\) from the replies.
+void drop_strings(std::string& replies) {
+  for (std::size_t start; (start = replies.find("\x1bP")) != std::string::npos;) {
+    std::size_t end = replies.find("\x1b\\", start);
+    replies.erase(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+  }
+}
+
 }  // namespace
 
 PtyTerminal::PtyTerminal(const Launch& launch)
-    : screen_(launch.rows, launch.columns), kitty_keyboard_(launch.kitty_keyboard) {
+    : screen_(launch.rows, launch.columns),
+      kitty_keyboard_(launch.kitty_keyboard),
+      answers_cursor_style_(launch.answers_cursor_style) {
+  screen_.feed(launch.terminal_setup);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(launch.rows);
   size.ws_col = static_cast<unsigned short>(launch.columns);
@@ -64,6 +96,7 @@ PtyTerminal::PtyTerminal(const Launch& launch)
     _exit(127);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
+  if (const char* name = ptsname(master_)) slave_name_ = name;
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -74,7 +107,30 @@ PtyTerminal::~PtyTerminal() {
   if (master_ >= 0) close(master_);
 }
 
+int PtyTerminal::unread() const {
+  int fd = open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int count = 0;
+  if (ioctl(fd, FIONREAD, &count) != 0) count = 0;
+  close(fd);
+  return count;
+}
+
 void PtyTerminal::type(std::string_view bytes) {
+  constexpr int kReadWithinMs = 300;
+  while (!bytes.empty() && master_ >= 0) {
+    std::size_t length = first_key_length(bytes);
+    type_at_once(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+    // The kernel hands the bytes on to the program's side a moment after the write.
+    pump(1);
+    long long deadline = now_ms() + kReadWithinMs;
+    while (unread() > 0 && now_ms() < deadline)
+      pump(1);
+  }
+}
+
+void PtyTerminal::type_at_once(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n > 0) {
@@ -98,11 +154,13 @@ void PtyTerminal::pump(int milliseconds) {
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n > 0) {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos) type("\x1b[?0u");
+        if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos)
+          type_at_once("\x1b[?0u");
         output_.append(buffer, static_cast<std::size_t>(n));
         screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         std::string replies = screen_.take_replies();
-        if (!replies.empty()) type(replies);
+        if (!answers_cursor_style_) drop_strings(replies);
+        if (!replies.empty()) type_at_once(replies);
         continue;
       }
       if (n < 0 && errno == EAGAIN) continue;

@@ -20,6 +20,11 @@ struct Launch {
   int columns = 80;
   // Answer the kitty keyboard protocol's query as kitty does (before the DA1 reply).
   bool kitty_keyboard = false;
+  // Bytes the emulator reads before the program starts (the user's own cursor style ...).
+  std::string terminal_setup = {};
+  // Answer the cursor-style query (DECRQSS), as xterm and kitty do; off: as terminals that keep
+  // silent.
+  bool answers_cursor_style = true;
 };
 
 class PtyTerminal {
@@ -30,8 +35,11 @@ class PtyTerminal {
   // Ends the program if it still runs.
   ~PtyTerminal();
 
-  // Writes bytes as typed keys.
+  // Writes bytes as keys typed one by one: each key once the program has read the one before
+  // (or after 300 ms), so that no more keys wait than a typist leaves waiting.
   void type(std::string_view bytes);
+  // Writes the bytes at once, as keys typed faster than the program reads or as a paste.
+  void type_at_once(std::string_view bytes);
   // Reads the program's output into the emulator for the given time (less if it ends).
   void pump(int milliseconds);
   // Pumps until the text shows anywhere on the screen; false after the timeout.
@@ -53,9 +61,14 @@ class PtyTerminal {
   pid_t pid() const { return pid_; }
 
  private:
+  // Bytes written to the program that it has not read yet.
+  int unread() const;
+
   VtermScreen screen_;
   bool kitty_keyboard_;
+  bool answers_cursor_style_;
   int master_ = -1;
+  std::string slave_name_;
   pid_t pid_ = -1;
   int status_ = -1;
   std::string output_;

@@ -48,7 +48,10 @@ VtermScreen::VtermScreen(int rows, int columns)
       [](VTermProp property, VTermValue* value, void* user) {
         return on_property(property, value, user);
       },
-      nullptr,
+      [](void* user) {
+        ++static_cast<VtermScreen*>(user)->bells_;
+        return 1;
+      },
       nullptr,
       nullptr,
       nullptr};
@@ -74,6 +77,9 @@ int VtermScreen::on_property(int property, void* value, void* user) {
       break;
     case VTERM_PROP_CURSORSHAPE:
       self->cursor_shape_ = v->number;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      self->cursor_blinking_ = v->boolean;
       break;
   }
   return 1;

@@ -37,6 +37,9 @@ class VtermScreen {
   bool alternate_screen() const { return alternate_screen_; }
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // libvterm's 1 block, 2 underline, 3 bar
+  bool cursor_blinking() const { return cursor_blinking_; }
+  // Bells rung (BEL outside strings) since the start.
+  int bells() const { return bells_; }
   int cursor_row() const;
   int cursor_column() const;
   int rows() const { return rows_; }
@@ -54,6 +57,8 @@ class VtermScreen {
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
   int cursor_shape_ = 1;
+  bool cursor_blinking_ = true;
+  int bells_ = 0;
 };
 
 }  // namespace e2e

@@ -126,6 +126,26 @@ TEST_F(FieldEntryTest, FullFieldRefusesInsertAndTypingPastTheEnd) {
   EXPECT_EQ(outcome.field, 3);
 }
 
+// A pasted text is typed key by key, but what the field refuses of it (letters in a date, a
+// character the keyboard has no code for) beeps once for the whole paste; typed keys beep each.
+TEST_F(FieldEntryTest, RefusalsOfOnePasteBeepOnce) {
+  using platform::KeyPress;
+  forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
+  forms.SELECT_FIELD(1);
+  for (const KeyPress& press :
+       {KeyPress{.code = '1', .paste = 1}, KeyPress{.code = 'a', .paste = 1},
+        KeyPress{.refused = true, .paste = 1}, KeyPress{.code = '2', .paste = 1},
+        KeyPress{.code = 'b', .paste = 1}, KeyPress{.code = 'c'}, KeyPress{.refused = true},
+        KeyPress{.code = 'd', .paste = 2}, KeyPress{.code = 'e', .paste = 2},
+        KeyPress{.code = key::kEnter}})
+    machine.keyboard.press(press);
+  forms.ACCEPT();
+  EXPECT_EQ(forms.FIELD_NUMBER(), 1);
+  EXPECT_EQ(form.date, 1200);
+  // The first paste once, 'c' and the typed refusal each, the second paste once.
+  EXPECT_EQ(beeps(), 4);
+}
+
 TEST_F(FieldEntryTest, EntryFieldIsCutToItsVariableAndAChoiceFieldIsNot) {
   static constexpr Element kElements[] = {
       {.kind = Kind::ENTRY_FIELD,

@@ -21,6 +21,11 @@ const KeyEvent kBreak{KeyEvent::Kind::kBreak, 0};
 const KeyEvent kRefused{KeyEvent::Kind::kRefused, 0};
 const KeyEvent kKitty{KeyEvent::Kind::kKittyReply, 0};
 const KeyEvent kDa1{KeyEvent::Kind::kDeviceAttributes, 0};
+const KeyEvent kPasteStart{KeyEvent::Kind::kPasteStart, 0};
+const KeyEvent kPasteEnd{KeyEvent::Kind::kPasteEnd, 0};
+KeyEvent cursor_style(std::uint16_t style) {
+  return {KeyEvent::Kind::kCursorStyleReply, style};
+}
 
 struct Case {
   const char* what;
@@ -119,7 +124,9 @@ TEST(KeyDecoder, XtermModifyOtherKeys) {
       {"Shift-Enter", "\x1b[27;2;13~", {key_event(k::kShiftEnter)}},
       {"Ctrl-Enter", "\x1b[27;5;13~", {key_event(k::kCtrlEnter)}},
       {"Shift-Backspace", "\x1b[27;2;127~", {key_event(k::kShiftBackspace)}},
-      {"Shift-Space", "\x1b[27;2;32~", {key_event(k::kShiftSpace)}},
+      {"Shift-Space is a space, as every other terminal sends it",
+       "\x1b[27;2;32~",
+       {key_event(' ')}},
       {"Ctrl-Space", "\x1b[27;5;32~", {key_event(k::kCtrlSpace)}},
       {"Ctrl-A", "\x1b[27;5;97~", {key_event(k::ctrl('A'))}},
       {"Ctrl-J is Ctrl-Enter", "\x1b[27;5;106~", {key_event(k::kCtrlEnter)}},
@@ -224,7 +231,6 @@ TEST(KeyDecoder, BrokenAndUnknownSequencesAreSwallowedWhole) {
   expect_table({
       {"unknown final", "\x1b[5z", {}},
       {"unknown tilde number", "\x1b[99~", {}},
-      {"bracketed paste marker", "\x1b[200~", {}},
       {"overlong parameters", "\x1b[" + std::string(200, '1') + "~x", {key_event('x')}},
       {"sequence cut by a new Esc", "\x1b[1;\x1b[A", {key_event(k::kUp)}},
       {"unfinished sequence dropped at the silence", "\x1b[1;5", {}},
@@ -312,6 +318,92 @@ TEST(KeyDecoder, HeldModifiersOfTheLinuxConsole) {
     decoder.set_held_modifiers(c.held);
     EXPECT_EQ(describe(decode(decoder, c.bytes)), describe(c.expected));
   }
+}
+
+// What terminals send beyond the single keys: Shift-Space, Alt as an Esc before a whole
+// sequence, decomposed text, overlong UTF-8, bracketed paste and the cursor-style reply.
+TEST(KeyDecoder, KeysAsTerminalsSendThemInText) {
+  expect_table({
+      {"kitty Shift-Space", "\x1b[32;2u", {key_event(' ')}},
+      {"Alt-PgDn as Esc prefix stands in for Ctrl-PgDn", "\x1b\x1b[6~", {key_event(k::kCtrlPgDn)}},
+      {"Alt-PgUp as Esc prefix", "\x1b\x1b[5~", {key_event(k::kCtrlPgUp)}},
+      {"Alt-Up is Up", "\x1b\x1b[A", {key_event(k::kUp)}},
+      {"Alt-F1 (SS3) has no code", "\x1b\x1bOP", {}},
+      {"Alt-F10 has no code", "\x1b\x1b[21~", {}},
+      {"Alt-Ctrl-Left has no code", "\x1b\x1b[1;5D", {}},
+      {"Esc, then Alt-X", "\x1b\x1bx", {key_event(k::kEsc), key_event(k::kShiftEsc)}},
+      {"three Esc bytes are three Esc keys",
+       "\x1b\x1b\x1b",
+       {key_event(k::kEsc), key_event(k::kEsc), key_event(k::kEsc)}},
+      {"a reply after Esc is still a reply", "\x1b\x1b[?62c", {kDa1}},
+      {"n with a combining tilde", "n\xcc\x83", {key_event(0xA4)}},
+      {"N with a combining tilde", "N\xcc\x83", {key_event(0xA5)}},
+      {"a with a combining acute",
+       "ma\xcc\x81s",
+       {key_event('m'), key_event(0xA0), key_event('s')}},
+      {"u with a combining diaeresis", "u\xcc\x88", {key_event(0x81)}},
+      {"C with a combining cedilla", "C\xcc\xa7", {key_event(0x80)}},
+      {"E with a combining acute", "E\xcc\x81", {key_event(0x90)}},
+      {"no precomposed form in code page 437", "n\xcc\x81", {key_event('n'), kRefused}},
+      {"an accent alone", "\xcc\x83", {kRefused}},
+      {"an accent after a key", "\r\xcc\x83", {key_event(k::kEnter), kRefused}},
+      {"overlong 2 bytes",
+       "\xc1\xbf"
+       "a",
+       {key_event('a')}},
+      {"overlong 3 bytes of a slash",
+       "\xe0\x80\xaf"
+       "a",
+       {key_event('a')}},
+      {"overlong 3 bytes of U+00A0", "\xe0\x82\xa0", {}},
+      {"overlong 4 bytes of U+00F1", "\xf0\x80\x83\xb1", {}},
+      {"overlong 4 bytes of U+FFFF", "\xf0\x8f\xbf\xbf", {}},
+      {"past Unicode",
+       "\xf5\x80\x80\x80"
+       "a",
+       {key_event('a')}},
+      {"shortest 3 bytes", "\xe0\xa0\x80", {kRefused}},
+      {"pasted text with a tab and line ends",
+       "\x1b[200~ab\tc\r\n\x1b[201~",
+       {kPasteStart, key_event('a'), key_event('b'), kRefused, key_event('c'), kRefused, kRefused,
+        kPasteEnd}},
+      {"Ctrl-C and LF pasted are text, Enter after the paste a key",
+       "\x1b[200~\x03\n\x1b[201~\r",
+       {kPasteStart, kRefused, kRefused, kPasteEnd, key_event(k::kEnter)}},
+      {"pasted UTF-8 and decomposed text",
+       "\x1b[200~\xc3\xb1n\xcc\x83 \x1b[201~",
+       {kPasteStart, key_event(0xA4), key_event(0xA4), key_event(' '), kPasteEnd}},
+      {"cursor style reply", "\x1bP1$r4 q\x1b\\", {cursor_style(4)}},
+      {"cursor style reply, default", "\x1bP1$r0 q\x1b\\", {cursor_style(0)}},
+      {"cursor style not known", "\x1bP0$r\x1b\\", {}},
+      {"another status reply", "\x1bP1$r0m\x1b\\", {}},
+      {"a DCS too long for a reply", "\x1bP1$r" + std::string(300, '1') + " q\x1b\\", {}},
+  });
+}
+
+// ESCDELAY's wait for the lone Esc; sequences wait at least as long.
+TEST(KeyDecoder, EscWaitAsTold) {
+  KeyDecoder slow(1000);
+  slow.feed(0x1B);
+  EXPECT_EQ(slow.wait_ms(), 1000);
+  slow.feed('[');
+  EXPECT_EQ(slow.wait_ms(), 1000);
+  KeyDecoder quick(5);
+  quick.feed(0x1B);
+  EXPECT_EQ(quick.wait_ms(), 5);
+  quick.feed('[');
+  EXPECT_EQ(quick.wait_ms(), KeyDecoder::kSequenceWaitMs);
+  // Esc Esc waits as a lone Esc does, then is two Esc keys.
+  KeyDecoder told(5);
+  EXPECT_EQ(describe(decode(told, "x\x1b\x1b")),
+            describe({key_event('x'), key_event(k::kEsc), key_event(k::kEsc)}));
+}
+
+// An accent composes only with a letter still waiting to be read.
+TEST(KeyDecoder, AccentAfterTheLetterWasTakenIsRefused) {
+  KeyDecoder decoder;
+  EXPECT_EQ(describe(decode(decoder, "n")), describe({key_event('n')}));
+  EXPECT_EQ(describe(decode(decoder, "\xcc\x83")), describe({kRefused}));
 }
 
 TEST(KeyDecoder, KeysSplitOverReadsAndRunTogether) {

@@ -1,4 +1,4 @@
-// The rules for the colour mode, the Linux console and the console font's order.
+// The rules for the colour mode, the Linux console, ESCDELAY and the console font's order.
 #include "platform/terminal/terminal_facts.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,23 @@ TEST(TerminalFacts, ColourMode) {
   EXPECT_TRUE(linux_console("linux-16color"));
   EXPECT_FALSE(linux_console("xterm"));
   EXPECT_FALSE(linux_console(std::nullopt));
+}
+
+TEST(TerminalFacts, EscDelay) {
+  using S = std::optional<std::string>;
+  struct Case {
+    S escdelay;
+    int expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 40}, {"", 40},         {"100", 100},     {"0", 0},
+      {"25", 25},         {"1000", 1000},   {"-5", 40},       {"12ms", 40},
+      {" 100", 40},       {"60000", 60000}, {"60001", 60000}, {"99999999999999999999", 60000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escdelay.value_or("(none)"));
+    EXPECT_EQ(esc_delay_ms(c.escdelay, 40), c.expected);
+  }
 }
 
 TEST(TerminalFacts, FontOrder) {

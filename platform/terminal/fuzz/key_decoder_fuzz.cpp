@@ -45,6 +45,8 @@ void check_event(const KeyEvent& event) {
   static const std::set<std::uint16_t> table = key_table();
   if (event.kind == KeyEvent::Kind::kKey)
     check(table.count(event.code) == 1);
+  else if (event.kind == KeyEvent::Kind::kCursorStyleReply)
+    check(event.code < 100);
   else
     check(event.code == 0);
 }
