@@ -49,7 +49,7 @@ bool completes_selection(KeyCode code) {
     case key::kDel:
       return true;
     default:
-      return code >= 1 && code <= 255;
+      return key::is_character(code);
   }
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 using platform::CursorShape;
 
-bool character_key(KeyCode code) {
-  return code >= 1 && code <= 255;
-}
-
 // The element indices of a choice field's items: the CHOICE_ITEMs that follow it.
 std::vector<int> choice_items(const OpenScreen& open, int field) {
   const auto elements = open.screen->elements;
@@ -181,7 +177,7 @@ FieldEnd FieldEntry::run_entry(const OpenScreen& open, int index) {
         break;
       default:
         if (editor.edit(key)) break;
-        if (!character_key(key) || !editor.type(static_cast<unsigned char>(key), insert))
+        if (!key::is_character(key) || !editor.type(static_cast<unsigned char>(key), insert))
           tones_.error_beep();
         break;
     }

@@ -17,10 +17,6 @@ constexpr FieldMove kForward{Move::kForward};
 constexpr FieldMove kBack{Move::kBack};
 constexpr FieldMove kRefused{Move::kRefused};
 
-bool character_key(KeyCode code) {
-  return code >= 1 && code <= 255;
-}
-
 // The nearest item in a direction on the display: along it first, then across it; none (-1)
 // when no item lies that way.
 int nearest(std::span<const ChoiceItem> items, int shown, int row_step, int column_step) {
@@ -84,7 +80,7 @@ FieldMove choice_move(std::span<const ChoiceItem> items, bool wrap, int shown, K
     case key::kEnd:
       return to(count - 1);
     default:
-      return character_key(key) ? by_initial(items, shown, key, upper_case) : kRefused;
+      return key::is_character(key) ? by_initial(items, shown, key, upper_case) : kRefused;
   }
 }
 
@@ -177,7 +173,7 @@ bool completes_point(KeyCode key) {
     case key::kCtrlPgDn:
       return true;
     default:
-      return character_key(key);
+      return key::is_character(key);
   }
 }
 

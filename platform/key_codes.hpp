@@ -48,6 +48,10 @@ inline constexpr KeyCode kF1 = 0x801;
 inline constexpr KeyCode kF10 = 0x80A;
 inline constexpr KeyCode kShiftF1 = 0xE01;
 
+// A key that produces a character (code page 437).
+constexpr bool is_character(KeyCode code) {
+  return code >= 1 && code <= 255;
+}
 // F1 to F10.
 constexpr KeyCode f(int n) {
   return static_cast<KeyCode>(0x800 + n);
