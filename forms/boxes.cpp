@@ -10,8 +10,6 @@ namespace forms {
 namespace {
 
 constexpr std::uint8_t kBoxColour = 0x4F;  // white on red
-constexpr Window kStopBox{10, 16, 7, 50};
-constexpr Window kHelpMessage{9, 20, 3, 40};
 constexpr int kStopTextColumn = 18;
 constexpr std::size_t kStopTextWidth = 46;
 constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
@@ -71,7 +69,7 @@ void Boxes::program_error(std::string_view error_text) {
 
 void Boxes::message_box(std::string_view text) {
   const int columns = std::clamp(static_cast<int>(text.size()) + 4, 24, platform::kColumns);
-  const Window box{11, (platform::kColumns - columns) / 2 + 1, 3, columns};
+  const Window box{kMessageBoxRow, (platform::kColumns - columns) / 2 + 1, 3, columns};
   CursorHidden cursor(display_);
   Covered covered(screens_, box);
   draw_message(box, text);

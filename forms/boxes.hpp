@@ -14,6 +14,14 @@
 
 namespace forms {
 
+// Where the boxes lie on the display, all of them below its blank top rows: the stop box, the
+// message why no help can be shown, the help window, and the row of the message box (centred on
+// it, as wide as its text).
+inline constexpr Window kStopBox{10, 16, 7, 50};
+inline constexpr Window kHelpMessage{9, 20, 3, 40};
+inline constexpr Window kHelpWindow{3, 3, 20, 76};
+inline constexpr int kMessageBoxRow = 11;
+
 class Boxes {
  public:
   Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,

@@ -8,7 +8,6 @@
 namespace forms {
 namespace {
 
-constexpr Window kHelpWindow{3, 3, 20, 76};
 constexpr int kPageLines = kHelpWindow.rows - 2;
 constexpr std::size_t kLineWidth = kHelpWindow.columns - 4;
 constexpr std::uint8_t kFrameColour = 0x3F;  // white on cyan

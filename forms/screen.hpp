@@ -117,5 +117,9 @@ consteval int element_index(std::span<const Element> elements, std::string_view 
 // 25 x 80 display where it is declared, every element (in every cell of its repeat group) inside
 // the window, and no two fields may share a cell. For the test that walks every declared screen.
 std::string layout_problem(const Screen& screen);
+// What the screen, opened where it is declared, writes on the display's blank top rows other
+// than black blanks (platform::kBlankTopRows), empty when nothing: a window that reaches them
+// must not be cleared in a colour, nor hold an element there.
+std::string top_rows_problem(const Screen& screen);
 
 }  // namespace forms

@@ -21,7 +21,40 @@ std::string describe(const Screen& screen, std::size_t index, const char* what) 
   return text;
 }
 
+// A blank on a black background, steady: the cell of rows 1 and 2 (on the Linux console the blink
+// bit shows as a bright background).
+bool black(std::uint8_t colour) {
+  return (colour & 0xF0) == 0;
+}
+
 }  // namespace
+
+std::string top_rows_problem(const Screen& screen) {
+  using platform::kBlankTopRows;
+  const bool whole = screen.rows == 0;
+  const int top = whole ? 1 : screen.top;
+  if (!whole && top > kBlankTopRows) return {};
+  const std::string name(screen.name);
+  if (!(screen.flags & flag::kKeepBeneath)) {
+    if (screen.flags & flag::kColourBeneath)
+      return name + ": cleared over the top rows in the colour of the screen before";
+    if (!black(screen.colour) || (screen.flags & (flag::kBlink | flag::kReverse)))
+      return name + ": cleared over the top rows in a colour";
+  }
+  const auto elements = screen.elements;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const Element& element = elements[i];
+    if (element.kind == Kind::REPEAT_GROUP) continue;
+    // An AREA that keeps the characters and their colours leaves the display untouched.
+    const std::uint16_t untouched = flag::kKeepBeneath | flag::kColourBeneath;
+    if (element.kind == Kind::AREA && (element.flags & untouched) == untouched) continue;
+    const Element* group = group_of(elements, element);
+    for (int cell = 1; cell <= cell_count(group); ++cell)
+      if (top - 1 + element.row + cell_offset(group, cell).row <= kBlankTopRows)
+        return describe(screen, i, "it writes on the top rows");
+  }
+  return {};
+}
 
 std::string layout_problem(const Screen& screen) {
   using platform::kColumns;

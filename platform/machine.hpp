@@ -17,6 +17,9 @@ class FileSystem;
 
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
+// Every screen of the program leaves display rows 1 and 2 black and blank (its windows lie
+// lower), so that a window of 23 rows shows all there is.
+inline constexpr int kBlankTopRows = 2;
 
 // One display cell: a code page 437 character and a PC text attribute (low nibble foreground,
 // bits 4 to 6 background, bit 7 blink).

@@ -33,7 +33,11 @@ class HeadlessDisplay final : public Display {
  public:
   bool monochrome() const override { return monochrome_; }
   void set_monochrome(bool on) { monochrome_ = on; }
-  void present() override { ++frames_; }
+  // Counts the frame; on_present (when set) sees it.
+  void present() override {
+    ++frames_;
+    if (on_present) on_present();
+  }
   // Presents; on_hold (when set) sees the display the frame holds.
   void hold_frame() override {
     present();
@@ -41,6 +45,7 @@ class HeadlessDisplay final : public Display {
   }
   int frames() const { return frames_; }
   std::function<void()> on_hold;
+  std::function<void()> on_present;
   // Row r (1..25) as UTF-8 text, code page 437 shown as Unicode.
   std::string text(int row) const;
   // All 25 rows of text, joined with newlines.

@@ -17,9 +17,8 @@
 
 namespace platform::terminal {
 
-// The fewest window rows that show the display: no screen of the program writes anything but
-// black blanks on its rows 1 and 2, so 23 rows show everything there is.
-inline constexpr int kFewestRows = kRows - 2;
+// The fewest window rows that show the display: all but its blank top rows.
+inline constexpr int kFewestRows = kRows - kBlankTopRows;
 
 enum class ColourMode : std::uint8_t {
   kPalette16,   // the 16 SGR colours, 30-37 / 90-97 / 40-47

@@ -30,6 +30,10 @@ using app_test::write_file;
 const std::string kToday = "69393";
 
 class Greeting : public app_test::InTempDirectory {
+ public:
+  // Our greeting's window covers the whole display, its frame on the top row.
+  Greeting() { m.top_rows_checked = false; }
+
  protected:
   void SetUp() override {
     InTempDirectory::SetUp();
@@ -92,6 +96,7 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
 TEST_F(Greeting, AnyKeyEndsIt) {
   for (forms::KeyCode key : {forms::KeyCode{'x'}, forms::key::kEsc, forms::key::kEnter}) {
     AppMachine machine;
+    machine.top_rows_checked = false;
     machine.keys.press(key);
     forms::FormService forms(machine.machine(), forms::built_in_settings());
     greeting::GREETING(forms);

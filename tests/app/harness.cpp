@@ -28,6 +28,16 @@ AppMachine::AppMachine(platform::FileSystem& files) : HeadlessMachine(files) {
     tones_.push_back(pause_now(sound.frequency_hz, sound.periods));
   };
   display.on_hold = [this] { holds_.push_back(pause_now(0, 0)); };
+  display.on_present = [this] {
+    if (!top_rows_checked) return;
+    for (int row = 1; row <= platform::kBlankTopRows; ++row)
+      for (int column = 1; column <= platform::kColumns; ++column) {
+        const platform::Cell cell = display.at(row, column);
+        if ((cell.ch == ' ' || cell.ch == 0) && (cell.attr & 0xF0) == 0) continue;
+        ADD_FAILURE() << "display row " << row << " written in a frame:\n" << describe(display);
+        return;
+      }
+  };
 }
 
 Pause AppMachine::pause_now(int frequency_hz, std::uint32_t periods) {

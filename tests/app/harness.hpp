@@ -45,6 +45,10 @@ class AppMachine : public platform::headless::HeadlessMachine {
 
   // The name the tests used for the keyboard before it became the headless machine's.
   platform::headless::ScriptedKeyboard& keys = keyboard;
+  // Every frame presented shows only black blanks on the display's top rows, as every screen of
+  // the program leaves them (a window of 23 rows does not show them); a frame that does not
+  // fails the test. The greeting program, whose window covers the whole display, turns it off.
+  bool top_rows_checked = true;
 
  private:
   Pause pause_now(int frequency_hz, std::uint32_t periods);

@@ -14,6 +14,8 @@
 
 namespace {
 
+// Also: none writes anything but black blanks on the display's top rows, which a window of 23
+// rows leaves out.
 TEST(AppScreens, EveryScreenFitsTheDisplayAndItsFieldsDoNotOverlap) {
   std::vector<const forms::Screen*> screens = {
       &app::LIST_SCREEN, &app::ALERT_WINDOW, &app::HOLD_SCREEN, &app::NOTE_FORM, &app::CAL_SCREEN};
@@ -22,6 +24,7 @@ TEST(AppScreens, EveryScreenFitsTheDisplayAndItsFieldsDoNotOverlap) {
   for (const forms::Screen* screen : screens) {
     SCOPED_TRACE(screen->name);
     EXPECT_EQ(forms::layout_problem(*screen), "");
+    EXPECT_EQ(forms::top_rows_problem(*screen), "");
   }
 }
 
