@@ -43,8 +43,9 @@ class NoteList {
   const NOTE_REC& entry(int n) const { return entries_[static_cast<std::size_t>(n - 1)]; }
 
   // Puts the records, in the order they were read, into the empty list exactly as LIST_ADD of
-  // each in turn would (the last one current), in O(n log n) and without a second copy of the
-  // list: the queue itself becomes the list and is left empty. At most kMaxEntries records.
+  // each in turn would (the last one current), without a second copy of the list: the queue
+  // itself becomes the list and is left empty. Linear when every date is a five-digit day
+  // number, O(n log n) otherwise. At most kMaxEntries records.
   void add_all(std::deque<NOTE_REC>& records);
 
  private:

@@ -129,27 +129,31 @@ TEST(NoteList, HoldsAtMost65535Entries) {
 }
 
 TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
-  // Few distinct dates, so that most entries share theirs with others; blank and odd dates too.
-  const std::vector<std::string> dates = {"69393", "69400", "",         "12ab",  "70000",
-                                          "9",     "ABCDE", "\xA4\xA4", "69393 "};
+  // Few distinct dates, so that most entries share theirs with others: day numbers only (as
+  // every saved file has them, the first and last five-digit ones among them), and with blank
+  // and odd dates too.
+  const std::vector<std::string> day_numbers = {"69393", "69400", "00000", "99999", "70000"};
+  const std::vector<std::string> odd_dates = {"69393", "69400", "",         "12ab",  "70000",
+                                              "9",     "ABCDE", "\xA4\xA4", "69393 "};
   std::mt19937 random(20240229);
-  for (int size : {0, 1, 2, 7, 500, 3000}) {
-    SCOPED_TRACE(size);
-    NOTE_REC one_buffer;
-    NoteList one_by_one(one_buffer);
-    std::deque<NOTE_REC> records;
-    for (int i = 0; i < size; ++i) {
-      records.push_back(note(dates[random() % dates.size()], std::to_string(i)));
-      one_buffer = records.back();
-      ASSERT_EQ(one_by_one.LIST_ADD(), "");
+  for (const std::vector<std::string>* dates : {&day_numbers, &odd_dates})
+    for (int size : {0, 1, 2, 7, 500, 3000}) {
+      SCOPED_TRACE(testing::Message() << size << (dates == &day_numbers ? "" : " odd dates"));
+      NOTE_REC one_buffer;
+      NoteList one_by_one(one_buffer);
+      std::deque<NOTE_REC> records;
+      for (int i = 0; i < size; ++i) {
+        records.push_back(note((*dates)[random() % dates->size()], std::to_string(i)));
+        one_buffer = records.back();
+        ASSERT_EQ(one_by_one.LIST_ADD(), "");
+      }
+      NOTE_REC all_buffer;
+      NoteList all_at_once(all_buffer);
+      all_at_once.add_all(records);
+      EXPECT_TRUE(records.empty());
+      EXPECT_EQ(texts(all_at_once), texts(one_by_one));
+      EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
     }
-    NOTE_REC all_buffer;
-    NoteList all_at_once(all_buffer);
-    all_at_once.add_all(records);
-    EXPECT_TRUE(records.empty());
-    EXPECT_EQ(texts(all_at_once), texts(one_by_one));
-    EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
-  }
 }
 
 }  // namespace
