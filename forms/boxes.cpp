@@ -15,6 +15,10 @@ constexpr std::size_t kStopTextWidth = 46;
 constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
 constexpr std::string_view kErrorKeys = "Press any key to end the program";
 
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
 }  // namespace
 
 Boxes::Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,
@@ -45,6 +49,14 @@ void Boxes::draw_message(const Window& box, std::string_view text) {
                     kBoxColour);
 }
 
+void Boxes::stop_box_for_error(std::string_view error_text) {
+  stop_box(quoted(error_text));
+}
+
+void Boxes::stop_box_for_break() {
+  stop_box("Ctrl-Break");
+}
+
 void Boxes::stop_box(std::string_view shown_text) {
   CursorHidden cursor(display_);
   Covered covered(screens_, kStopBox);
@@ -60,7 +72,7 @@ void Boxes::stop_box(std::string_view shown_text) {
 
 void Boxes::program_error(std::string_view error_text) {
   display_.set_cursor(1, 1, platform::CursorShape::kHidden);
-  draw_stop_box("'" + std::string(error_text) + "'", kErrorKeys);
+  draw_stop_box(quoted(error_text), kErrorKeys);
   const KeyReader::StopBoxShown shown(keys_);
   keys_.next_key(false);
   process_.exit(1);

@@ -27,9 +27,10 @@ class Boxes {
   Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,
         platform::Display& display, platform::Process& process, const std::string& version_text);
 
-  // The stop box with the text: returns on Enter or Ctrl-Enter; Esc, Ctrl-Esc and Ctrl-Q end
-  // the program with exit code 0.
-  void stop_box(std::string_view shown_text);
+  // The stop box: returns on Enter or Ctrl-Enter; Esc, Ctrl-Esc and Ctrl-Q end the program with
+  // exit code 0. For an error it shows the error text in quotes, for Ctrl-Break "Ctrl-Break".
+  void stop_box_for_error(std::string_view error_text);
+  void stop_box_for_break();
   // The stop box with the error text and "Press any key to end the program"; after a key the
   // program ends with exit code 1.
   [[noreturn]] void program_error(std::string_view error_text);
@@ -38,6 +39,7 @@ class Boxes {
   void show_help(std::string_view topic);
 
  private:
+  void stop_box(std::string_view shown_text);
   void draw_stop_box(std::string_view shown_text, std::string_view key_line);
   void draw_message(const Window& box, std::string_view text);
   void help_message(std::string_view text);

@@ -60,6 +60,10 @@ void ScreenStack::show_at(int row, int column, std::string_view value) {
   mark({row, column});
 }
 
+void ScreenStack::show_at(int row, int column, std::int32_t value, Picture picture) {
+  show_at(row, column, FORMAT(value, picture, settings_));
+}
+
 void ScreenStack::scroll_area(int row, int column, int rows, int columns, int count) {
   const Window area = clamped_area(row, column, rows, columns);
   if (count == 0 || count < -kRows || count > kRows) count = 1;

@@ -20,7 +20,7 @@ struct FormService::Parts final : KeyReader::Interruptions {
         boxes(screens, keys, tones, help, machine.display, machine.process, options.version_text),
         fields(screens, keys, tones, boxes, machine.display, settings) {}
 
-  void stop_for_break() override { boxes.stop_box("Ctrl-Break"); }
+  void stop_for_break() override { boxes.stop_box_for_break(); }
   void help_key(bool in_stop_box) override {
     boxes.show_help(in_stop_box ? std::string() : help.topic_in_force(screens.help_topic()));
   }

@@ -40,7 +40,7 @@ void FormService::SHOW_AT(int row, int column, std::string_view value) {
 }
 
 void FormService::SHOW_AT(int row, int column, std::int32_t value, Picture picture) {
-  parts_->screens.show_at(row, column, FORMAT(value, picture, settings_));
+  parts_->screens.show_at(row, column, value, picture);
 }
 
 void FormService::SCROLL_AREA(int row, int column, int rows, int columns, int count) {
@@ -101,7 +101,7 @@ void FormService::ERROR_BEEP() {
 }
 
 void FormService::STOP_BOX(std::string_view error_text) {
-  parts_->boxes.stop_box("'" + std::string(error_text) + "'");
+  parts_->boxes.stop_box_for_error(error_text);
 }
 
 void FormService::MESSAGE_BOX(std::string_view text) {

@@ -72,6 +72,7 @@ class ScreenStack {
   void blank_area(std::optional<int> row, std::optional<int> column, std::optional<int> rows,
                   std::optional<int> columns);
   void show_at(int row, int column, std::string_view value);
+  void show_at(int row, int column, std::int32_t value, Picture picture);
   void scroll_area(int row, int column, int rows, int columns, int count);
 
   // Cells, with the monochrome mapping applied to every attribute written; off the display
