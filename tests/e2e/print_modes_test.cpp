@@ -2,6 +2,7 @@
 // fixed dates: the notes the list would show at start, one a line, and nothing made or written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <optional>
 
@@ -167,6 +168,29 @@ TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
     EXPECT_EQ(c.directory.names(), before);
     EXPECT_EQ(elsewhere.names(), std::vector<std::string>{});
   }
+}
+
+// The modes that only read take no lock: they run while the screens hold the notes.
+TEST(PrintModes, RunWhileTheScreensHoldTheNotes) {
+  TestDirectory directory;
+  const std::string data = notes_file(5) + note("82547", 'P', "Boda de Ana");
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  // The screens on a day without notes, so that no alert holds them up.
+  Launch launch = program_in(directory, {"faketime", "2026-12-01 10:00:00"});
+  launch.environment = {"FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
+                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+  PtyTerminal screens(launch);
+  ASSERT_TRUE(shows(screens, "NOTA 4")) << screens.screen_text();
+  for (const char* mode : {"--today", "--export-ical"}) {
+    SCOPED_TRACE(mode);
+    ShellRun run =
+        run_from_shell({.arguments = {mode}, .directory = directory.path(), .date = "2026-12-30"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("Boda de Ana"), std::string::npos) << run.out;
+  }
+  screens.type(keys::kShiftEsc);
+  EXPECT_TRUE(WIFEXITED(screens.wait_exit(kStartMs)));
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
 }
 
 TEST(PrintModes, BadDays) {
