@@ -8,33 +8,21 @@
 #include <string>
 
 #include "platform/file_system.hpp"
+#include "platform/forwarding_files.hpp"
 
 namespace platform::headless {
 
-enum class FileCall : std::size_t {
-  kOpen,
-  kRead,
-  kWrite,
-  kSeek,
-  kSync,
-  kClose,
-  kRemove,
-  kRename,
-  kLink,
-  kSyncDirectory,
-  kStatus,
-  kChangeMode,
-};
-inline constexpr std::size_t kFileCallKinds = 12;
+using platform::FileCall;
+using platform::kFileCallKinds;
 
 // Thrown in place of the call at which the program is stopped.
 struct Killed {
   FileCall call;
 };
 
-class FailingFiles final : public FileSystem {
+class FailingFiles final : public ForwardingFiles {
  public:
-  explicit FailingFiles(FileSystem& real = system_files()) : real_(real) {}
+  explicit FailingFiles(FileSystem& real = system_files()) : ForwardingFiles(real) {}
 
   // The nth call of the kind from now on (1 is the next one) fails with the errno, without
   // reaching the real file system; the calls after it go through again.
@@ -50,19 +38,12 @@ class FailingFiles final : public FileSystem {
   int calls(FileCall call) const { return counts_[index(call)]; }
   int calls() const { return total_; }
 
-  int open(const std::string& path, int flags, unsigned mode) override;
-  long read(int fd, void* buffer, std::size_t size) override;
-  long write(int fd, const void* buffer, std::size_t size) override;
-  long long seek(int fd, long long offset, int whence) override;
-  int sync(int fd) override;
-  int change_mode(int fd, unsigned mode) override;
+  // A failed close still gives the descriptor back, as close(2) does, and so does the end of a
+  // killed program.
   int close(int fd) override;
-  int remove(const std::string& path) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int link(const std::string& existing, const std::string& new_path) override;
-  int sync_directory(const std::string& path) override;
-  int status(const std::string& path, FileStatus& status) override;
-  std::string link_target(const std::string& path) override { return real_.link_target(path); }
+  // Takes no lock (the refusal of file services without locks): a test runs the program many
+  // times in one process, often over one directory, and a lock lasts as long as the process.
+  int lock(const std::string& path, int& holder) override { return FileSystem::lock(path, holder); }
 
  private:
   struct Failure {
@@ -73,8 +54,8 @@ class FailingFiles final : public FileSystem {
   static std::size_t index(FileCall call) { return static_cast<std::size_t>(call); }
   // Counts the call; returns the negative errno it must fail with, or 0 to let it through.
   int arrive(FileCall call);
+  int before(const FileRequest& request) override { return arrive(request.call); }
 
-  FileSystem& real_;
   std::array<Failure, kFileCallKinds> failures_{};
   std::array<int, kFileCallKinds> counts_{};
   int total_ = 0;

@@ -6,15 +6,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 
 namespace platform::save_pauses {
 
-void PausingFiles::pause(std::string_view call, std::string_view path) {
+void PausingFiles::pause(std::string_view call, std::string_view subject) {
   char line[512];
   int length =
       std::snprintf(line, sizeof line, "%d %.*s %.*s\n", ++step_, static_cast<int>(call.size()),
-                    call.data(), static_cast<int>(path.size()), path.data());
+                    call.data(), static_cast<int>(subject.size()), subject.data());
   const std::string written = marker_ + ".part";
   int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return;
@@ -27,65 +28,26 @@ void PausingFiles::pause(std::string_view call, std::string_view path) {
     ::nanosleep(&tick, nullptr);
 }
 
-int PausingFiles::open(const std::string& path, int flags, unsigned mode) {
-  if (flags & (O_CREAT | O_TRUNC)) pause("open", path);
-  return files_.open(path, flags, mode);
-}
+namespace {
 
-long PausingFiles::read(int fd, void* buffer, std::size_t size) {
-  return files_.read(fd, buffer, size);
-}
+// The marker's name of each call that changes a file, in the order of FileCall; reads, seeks
+// and status (no name) pass straight through.
+constexpr std::array<std::string_view, kFileCallKinds> kChangingCalls = {
+    "open",   "",     "write",          "", "sync",       "close", "remove",
+    "rename", "link", "sync_directory", "", "change_mode"};
 
-long PausingFiles::write(int fd, const void* buffer, std::size_t size) {
-  pause("write", std::to_string(fd));
-  return files_.write(fd, buffer, size);
-}
+}  // namespace
 
-long long PausingFiles::seek(int fd, long long offset, int whence) {
-  return files_.seek(fd, offset, whence);
-}
-
-int PausingFiles::sync(int fd) {
-  pause("sync", std::to_string(fd));
-  return files_.sync(fd);
-}
-
-int PausingFiles::change_mode(int fd, unsigned mode) {
-  pause("change_mode", std::to_string(fd));
-  return files_.change_mode(fd, mode);
-}
-
-int PausingFiles::close(int fd) {
-  pause("close", std::to_string(fd));
-  return files_.close(fd);
-}
-
-int PausingFiles::remove(const std::string& path) {
-  pause("remove", path);
-  return files_.remove(path);
-}
-
-int PausingFiles::rename(const std::string& from, const std::string& to) {
-  pause("rename", from + " " + to);
-  return files_.rename(from, to);
-}
-
-int PausingFiles::link(const std::string& existing, const std::string& new_path) {
-  pause("link", existing + " " + new_path);
-  return files_.link(existing, new_path);
-}
-
-int PausingFiles::sync_directory(const std::string& path) {
-  pause("sync_directory", path);
-  return files_.sync_directory(path);
-}
-
-int PausingFiles::status(const std::string& path, FileStatus& status) {
-  return files_.status(path, status);
-}
-
-std::string PausingFiles::link_target(const std::string& path) {
-  return files_.link_target(path);
+int PausingFiles::before(const FileRequest& request) {
+  const std::string_view name = kChangingCalls[static_cast<std::size_t>(request.call)];
+  const bool plain_open =
+      request.call == FileCall::kOpen && !(request.open_flags & (O_CREAT | O_TRUNC));
+  if (name.empty() || plain_open) return 0;
+  // What the call acts on: its descriptor, its path, or both paths of a rename or a link.
+  std::string subject = request.fd >= 0 ? std::to_string(request.fd) : std::string(request.path);
+  if (!request.other_path.empty()) subject += " " + std::string(request.other_path);
+  pause(name, subject);
+  return 0;
 }
 
 }  // namespace platform::save_pauses
