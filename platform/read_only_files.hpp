@@ -4,30 +4,22 @@
 #pragma once
 
 #include "platform/file_system.hpp"
+#include "platform/forwarding_files.hpp"
 
 namespace platform {
 
-class ReadOnlyFiles final : public FileSystem {
+class ReadOnlyFiles final : public ForwardingFiles {
  public:
-  explicit ReadOnlyFiles(FileSystem& real) : real_(real) {}
+  explicit ReadOnlyFiles(FileSystem& real) : ForwardingFiles(real) {}
 
-  // Opens only for reading (no O_CREAT, O_TRUNC, O_APPEND or write access).
-  int open(const std::string& path, int flags, unsigned mode = 0) override;
-  long read(int fd, void* buffer, std::size_t size) override;
-  long write(int fd, const void* buffer, std::size_t size) override;
-  long long seek(int fd, long long offset, int whence) override;
-  int sync(int fd) override;
-  int change_mode(int fd, unsigned mode) override;
-  int close(int fd) override;
-  int remove(const std::string& path) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int link(const std::string& existing, const std::string& new_path) override;
-  int sync_directory(const std::string& path) override;
-  int status(const std::string& path, FileStatus& status) override;
-  std::string link_target(const std::string& path) override;
+  // Takes no lock (the refusal of file services without locks), so that a reader never keeps
+  // the program itself from its notes.
+  int lock(const std::string& path, int& holder) override { return FileSystem::lock(path, holder); }
 
  private:
-  FileSystem& real_;
+  // Opens only for reading (no O_CREAT, O_TRUNC, O_APPEND or write access); reads, seeks,
+  // status and closes pass; every other call is refused.
+  int before(const FileRequest& request) override;
 };
 
 }  // namespace platform
