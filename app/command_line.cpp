@@ -103,6 +103,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
+    if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
     if (!mode_option.empty())
       return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
     mode_option = given;

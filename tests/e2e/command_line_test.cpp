@@ -47,6 +47,10 @@ TEST(CommandLine, OptionsAndBadArguments) {
        std::string("agendor9: options '--today' and '--export-ical' do not go together\n") +
            kTryHelp},
       {{"--next"}, 2, "", std::string("agendor9: option '--next' needs a value\n") + kTryHelp},
+      {{"--next=1", "--next", "2"},
+       2,
+       "",
+       std::string("agendor9: option '--next' is given twice\n") + kTryHelp},
       {{"--help", "--version"},
        2,
        "",
