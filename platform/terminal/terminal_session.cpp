@@ -202,6 +202,9 @@ void on_stop_signal(int signal_number) {
   sigprocmask(SIG_BLOCK, &stops, nullptr);
   install_stop_handler(signal_number);
   if (was_taken) retake_terminal();
+  // Shown anew, as after a resize (also where the stop was refused: a process group that no
+  // shell waits for is never stopped).
+  note_signal('C');
   errno = saved_errno;
 }
 

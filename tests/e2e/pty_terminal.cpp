@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 namespace e2e {
 namespace {
@@ -75,6 +76,34 @@ void drop_strings(std::string& replies) {
   }
 }
 
+// What a job control shell does with a command in the terminal it leads: the program in a
+// process group of its own, made the foreground one before it starts; then the shell waits
+// while it runs or stops, and ends as it ended. The program's pid goes to the report pipe.
+[[noreturn]] void run_as_job(char* const* arguments, char* const* variables, int report) {
+  int go[2];
+  if (pipe(go) != 0) _exit(126);
+  pid_t job = fork();
+  if (job == 0) {
+    close(go[1]);
+    char ready;
+    if (read(go[0], &ready, 1) != 1) _exit(126);
+    execvpe(arguments[0], arguments, variables);
+    _exit(127);
+  }
+  ::signal(SIGTTOU, SIG_IGN);
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  if (write(go[1], "g", 1) != 1 || write(report, &job, sizeof job) != sizeof job) _exit(126);
+  int status = 0;
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+  }
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 }  // namespace
 
 PtyTerminal::PtyTerminal(const Launch& launch)
@@ -87,13 +116,21 @@ PtyTerminal::PtyTerminal(const Launch& launch)
   size.ws_col = static_cast<unsigned short>(launch.columns);
   std::vector<std::string> command = launch.command;
   std::vector<std::string> environment = child_environment(launch.environment);
+  int report[2] = {-1, -1};
+  if (launch.job_control && pipe(report) != 0) return;
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
     std::vector<char*> arguments = pointers(command);
     std::vector<char*> variables = pointers(environment);
+    if (launch.job_control) run_as_job(arguments.data(), variables.data(), report[1]);
     execvpe(arguments[0], arguments.data(), variables.data());
     _exit(127);
+  }
+  if (launch.job_control) {
+    close(report[1]);
+    if (read(report[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
+    close(report[0]);
   }
   fcntl(master_, F_SETFL, O_NONBLOCK);
   if (const char* name = ptsname(master_)) slave_name_ = name;
@@ -212,6 +249,30 @@ int PtyTerminal::wait_exit(int timeout_ms) {
   return status_;
 }
 
+bool PtyTerminal::wait_stopped(int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    pump(20);
+    // The state is the field after the name in parentheses: T for stopped.
+    std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t name_end = line.rfind(')');
+    if (name_end != std::string::npos && line.compare(name_end + 1, 2, " T") == 0) return true;
+    if (now_ms() >= deadline) return false;
+  }
+}
+
+termios PtyTerminal::line_modes() const {
+  termios modes{};
+  int fd = open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    tcgetattr(fd, &modes);
+    close(fd);
+  }
+  return modes;
+}
+
 void PtyTerminal::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -221,7 +282,7 @@ void PtyTerminal::resize(int rows, int columns) {
 }
 
 void PtyTerminal::signal(int signal_number) {
-  kill(pid_, signal_number);
+  kill(job_ > 0 ? job_ : pid_, signal_number);
 }
 
 void PtyTerminal::hang_up() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct Launch {
   // Answer the cursor-style query (DECRQSS), as xterm and kitty do; off: as terminals that keep
   // silent.
   bool answers_cursor_style = true;
+  // Start the program as a job control shell does: in a process group of its own in the
+  // foreground, its parent waiting in the terminal's session, so that it can be stopped.
+  bool job_control = false;
 };
 
 class PtyTerminal {
@@ -48,7 +52,12 @@ class PtyTerminal {
   bool wait_gone(std::string_view text, int timeout_ms);
   // Pumps until the program ends; its wait status, or -1 after the timeout.
   int wait_exit(int timeout_ms);
+  // Pumps until the program has stopped (with job_control); false after the timeout.
+  bool wait_stopped(int timeout_ms);
+  // The terminal's line modes as the program left them.
+  termios line_modes() const;
   void resize(int rows, int columns);
+  // Sends the signal to the program (not to the shell that waits for it).
   void signal(int signal_number);
   // Closes the terminal as a closed window does: the kernel sends the program SIGHUP, and its
   // reads and writes of the terminal fail from then on.
@@ -69,6 +78,7 @@ class PtyTerminal {
   bool answers_cursor_style_;
   int master_ = -1;
   std::string slave_name_;
+  pid_t job_ = -1;  // the program when a shell of ours waits for it
   pid_t pid_ = -1;
   int status_ = -1;
   std::string output_;

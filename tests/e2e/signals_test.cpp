@@ -1,9 +1,11 @@
 // Signals to the real program at each of its screens, and the window changing size under the
 // note form: the terminal is given back as it was, AGENDO.FIL is never touched, and the exit
-// status tells the signal.
+// status tells the signal. A stop from outside gives the terminal back and the program takes it
+// again when it goes on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,6 +65,71 @@ TEST(Signals, EndingSignalsAtEveryScreen) {
       EXPECT_EQ(directory.names(), kDataOnly);
       EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
     }
+  }
+}
+
+// Every other signal whose default action ends the process: the same as SIGTERM.
+TEST(Signals, EveryEndingSignalGivesTheTerminalBack) {
+  const std::string data = notes_file(3);
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,  SIGPIPE,
+                         SIGIO,   SIGPWR,  SIGSYS,  SIGTRAP, SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  for (int signal_number : signals) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    TestDirectory directory;
+    write_bytes(directory.file("AGENDO.FIL"), data);
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+    const termios before = terminal.line_modes();
+    ASSERT_FALSE(before.c_lflag & ICANON);
+    terminal.signal(signal_number);
+    int status = terminal.wait_exit(kStartMs);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    expect_given_back(terminal);
+    const termios after = terminal.line_modes();
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+  }
+}
+
+// SIGTSTP, SIGTTIN and SIGTTOU from outside: the terminal goes back as at a normal end (screen,
+// modes and line modes), the program stops; SIGCONT takes the terminal again and shows the whole
+// screen anew, and the program goes on where it was.
+TEST(Signals, StoppedAndContinued) {
+  const std::string data = notes_file(3);
+  for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    TestDirectory directory;
+    write_bytes(directory.file("AGENDO.FIL"), data);
+    Launch launch = program_in(directory);
+    launch.job_control = true;
+    PtyTerminal terminal(launch);
+    ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+    const termios taken = terminal.line_modes();
+    terminal.signal(signal_number);
+    ASSERT_TRUE(terminal.wait_stopped(kStartMs)) << terminal.screen_text();
+    expect_given_back(terminal);
+    const termios stopped = terminal.line_modes();
+    EXPECT_TRUE(stopped.c_lflag & ICANON);
+    EXPECT_TRUE(stopped.c_lflag & ECHO);
+    EXPECT_EQ(terminal.screen_text().find("NOTA 0"), std::string::npos);
+    terminal.signal(SIGCONT);
+    ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+    EXPECT_TRUE(terminal.screen().alternate_screen());
+    EXPECT_TRUE(shows(terminal, "ANIVERSARIOS")) << terminal.screen_text();
+    const termios again = terminal.line_modes();
+    EXPECT_EQ(again.c_lflag, taken.c_lflag);
+    EXPECT_EQ(again.c_iflag, taken.c_iflag);
+    // Keys act again: Down brings the next note to the top line.
+    terminal.type(keys::kDown);
+    ASSERT_TRUE(terminal.wait_gone("NOTA 0", kStartMs)) << terminal.screen_text();
+    terminal.type(keys::kShiftEsc);
+    int status = terminal.wait_exit(kStartMs);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_given_back(terminal);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
   }
 }
 
