@@ -183,6 +183,26 @@ TEST_F(Program, AlertForANoteDatedTodayLastsAsLongAsItsTune) {
   expect_ended(terminal, 0);
 }
 
+// Where no sound device is (the sound library finds none in its configuration, the console's
+// tone cannot be used in a pseudo-terminal), each of the tune's four tones rings the bell once
+// and the tune keeps its time; the error beep is one bell.
+TEST_F(Program, WithoutSoundTheAlertRingsTheBellAtEachTone) {
+  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_file(path("no-sound.conf"), "");
+  Launch launch = on("1990-12-25");
+  launch.environment.push_back("ALSA_CONFIG_PATH=" + path("no-sound.conf"));
+  PtyTerminal terminal(launch);
+  long long lasted = alert_lasted(terminal);
+  EXPECT_GT(lasted, 3000);
+  EXPECT_LT(lasted, 5000);
+  EXPECT_EQ(terminal.screen().bells(), 4);
+  terminal.type("\x1b[A");  // Up on the first note: the error beep
+  terminal.pump(400);
+  EXPECT_EQ(terminal.screen().bells(), 5);
+  terminal.type("\x1bx");
+  expect_ended(terminal, 0);
+}
+
 TEST_F(Program, GreetingProgramForABirthday) {
   write_file(path("AGENDO.FIL"), "69393PDEC 25, MARCumplea\xa4os de Ana\r\n");
   write_file(path("BRINDOX2.EXE"),
