@@ -64,6 +64,26 @@ bool same_version(const FileStatus& a, const FileStatus& b) {
   return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns;
 }
 
+std::string cause_text(Cause cause) {
+  switch (cause) {
+    case Cause::kNone:
+      return "";
+    case Cause::kRefused:
+      return error_text(EACCES);
+    case Cause::kFull:
+      return error_text(ENOSPC);
+    case Cause::kMissing:
+      return error_text(ENOENT);
+    case Cause::kNoLinks:
+      return error_text(ENOTSUP);
+    case Cause::kHeld:
+      return error_text(EBUSY);
+    case Cause::kOther:
+      break;
+  }
+  return error_text(EIO);
+}
+
 namespace {
 
 // Symbolic links followed in a row before the path counts as a loop (the system's own limit).

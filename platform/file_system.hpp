@@ -77,6 +77,9 @@ enum class Cause {
 };
 // The cause of a result of the file services (0 or more is no failure).
 Cause cause_of(long long result);
+// The program's text for a cause met without a system error ("DISK FULL" for a write that
+// takes nothing, "ACCESS DENIED" for a write to a file opened for reading only, ...).
+std::string cause_text(Cause cause);
 
 // The file services of the operating system.
 FileSystem& system_files();

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -23,7 +22,7 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 
 // The open of a file for writing was refused, so that reading only may still work.
 bool refused(int error) {
-  return error == -EACCES || error == -EPERM || error == -EROFS || error == -ETXTBSY;
+  return platform::cause_of(error) == platform::Cause::kRefused;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -71,7 +70,7 @@ std::string write_fully(platform::FileSystem& files, int fd, std::string_view by
   while (!bytes.empty()) {
     long result = files.write(fd, bytes.data(), bytes.size());
     if (result < 0) return platform::error_text(static_cast<int>(result));
-    if (result == 0) return platform::error_text(ENOSPC);
+    if (result == 0) return platform::cause_text(platform::Cause::kFull);
     bytes.remove_prefix(static_cast<std::size_t>(result));
   }
   return {};
@@ -263,7 +262,7 @@ std::string DataFile::append(std::size_t n) {
     std::string opened = open();
     if (!is_open()) return opened;
   }
-  if (read_only_) return platform::error_text(EACCES);
+  if (read_only_) return platform::cause_text(platform::Cause::kRefused);
   std::string line;
   append_line(line, std::string_view(record_.data(), record_.size()), n);
   long long end = files_.seek(fd_, 0, SEEK_END);

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace store {
 namespace {
@@ -31,10 +30,12 @@ SaveOutcome not_saved(const std::string& reason) {
   return {false, std::string(kNotSaved) + reason};
 }
 
-// The file system keeps no second name for a file (FAT, some network shares): the previous
-// file is then moved aside by a rename instead of a link.
+// The file system keeps no second name for a file (FAT, some network shares), or refuses one
+// (FAT says so as a refusal, and so do protected hard links): the previous file is then moved
+// aside by a rename instead of a link, which fails in its turn where the directory is closed.
 bool links_unsupported(int error) {
-  return error == -EPERM || error == -ENOTSUP || error == -ENOSYS || error == -EMLINK;
+  const platform::Cause cause = platform::cause_of(error);
+  return cause == platform::Cause::kNoLinks || cause == platform::Cause::kRefused;
 }
 
 std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
@@ -121,7 +122,8 @@ SaveOutcome put_in_place(platform::FileSystem& files, const SavePaths& paths) {
 // Removes the file; one that is missing already is no failure.
 std::string remove_if_there(platform::FileSystem& files, const std::string& path) {
   int removed = files.remove(path);
-  return removed < 0 && removed != -ENOENT ? platform::error_text(removed) : std::string();
+  return platform::cause_of(removed) == platform::Cause::kMissing ? std::string()
+                                                                  : platform::error_text(removed);
 }
 
 }  // namespace

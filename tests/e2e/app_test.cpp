@@ -257,8 +257,8 @@ TEST_F(Program, AGreetingProgramThatRewritesTheDataFileStopsLoadingAndTheSave) {
       EXPECT_EQ(read_file(path("AGENDO.FIL")), rewritten);
       EXPECT_FALSE(std::filesystem::exists(path("AGENDO.BAK")));
     }
-    // The next start reads the new file whole.
-    PtyTerminal terminal(on("1990-12-26"));
+    // The next start reads the new file whole (a day later, so that its note is no alert).
+    PtyTerminal terminal(on("1990-12-27"));
     ASSERT_TRUE(terminal.wait_for("by brindox", kTimeoutMs)) << terminal.screen_text();
     terminal.type("\x1bx");
     expect_ended(terminal, 0);

@@ -1,0 +1,104 @@
+// The system's file services where they do more than pass a call on: the causes of failures,
+// where links lead (also nowhere), the holes of a sparse file, and the run's lock with its
+// holder. Everything happens in a directory of the test's own.
+#include "platform/file_system.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/agendor9-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = fs::canonical(pattern).string();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string at(const std::string& name) const { return root_ + "/" + name; }
+
+  std::string root_;
+};
+
+TEST(FileCauses, EachSystemErrorHasItsCause) {
+  const struct {
+    int error;
+    Cause cause;
+  } cases[] = {
+      {0, Cause::kNone},           {EACCES, Cause::kRefused},  {EPERM, Cause::kRefused},
+      {EROFS, Cause::kRefused},    {ETXTBSY, Cause::kRefused}, {ENOSPC, Cause::kFull},
+      {EDQUOT, Cause::kFull},      {EFBIG, Cause::kFull},      {ENOENT, Cause::kMissing},
+      {EMLINK, Cause::kNoLinks},   {ENOTSUP, Cause::kNoLinks}, {ENOSYS, Cause::kNoLinks},
+      {EWOULDBLOCK, Cause::kHeld}, {EIO, Cause::kOther},       {EISDIR, Cause::kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(cause_of(-c.error), c.cause);
+  }
+  EXPECT_EQ(cause_of(42), Cause::kNone);  // a descriptor, a byte count
+  EXPECT_EQ(cause_text(Cause::kFull), "DISK FULL");
+  EXPECT_EQ(cause_text(Cause::kRefused), "ACCESS DENIED");
+}
+
+TEST_F(FileSystemTest, LinksLeadToTheirEndAlsoWhereNothingIs) {
+  std::ofstream(at("notas.txt")) << "x";
+  fs::create_directory(at("sub"));
+  fs::create_symlink("notas.txt", at("directa"));
+  fs::create_symlink("sub/../directa", at("cadena"));
+  fs::create_symlink("sub/falta.txt", at("a_nada"));
+  fs::create_symlink("no_hay/falta.txt", at("a_ningun_sitio"));
+  fs::create_symlink("bucle", at("bucle"));
+  const struct {
+    const char* name;
+    std::string leads_to;
+  } cases[] = {
+      {"notas.txt", ""},
+      {"directa", at("notas.txt")},
+      {"cadena", at("notas.txt")},
+      {"a_nada", at("sub/falta.txt")},
+      {"a_ningun_sitio", at("no_hay/falta.txt")},
+      {"bucle", ""},
+      {"falta", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(system_files().link_target(at(c.name)), c.leads_to);
+  }
+}
+
+TEST_F(FileSystemTest, HolesOfASparseFileAreSkipped) {
+  const std::string path = at("hueco");
+  std::ofstream(path) << "datos";
+  const auto size = std::uintmax_t{1} << 30;
+  fs::resize_file(path, size);
+  FileSystem& files = system_files();
+  const int fd = files.open(path, O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(files.next_data(fd, 2), 2);
+  EXPECT_EQ(files.next_data(fd, 1 << 20), static_cast<long long>(size));
+  files.close(fd);
+}
+
+TEST_F(FileSystemTest, TheLockIsHeldAgainstEveryOtherTaker) {
+  int holder = -1;
+  EXPECT_EQ(system_files().lock(root_, holder), 0);
+  EXPECT_EQ(holder, 0);
+  // Another open of the directory is another taker, even in this process.
+  EXPECT_EQ(cause_of(system_files().lock(root_, holder)), Cause::kHeld);
+  EXPECT_EQ(holder, getpid());
+  EXPECT_EQ(cause_of(system_files().lock(at("falta"), holder)), Cause::kMissing);
+}
+
+}  // namespace
+}  // namespace platform
