@@ -126,12 +126,12 @@ TEST(BadFiles, MoreNotesThanTheListHolds) {
 }
 
 TEST(BadFiles, AHugeSparseFileLoadsSoon) {
-  // 64 GiB of NUL bytes behind two notes, in one line without an end: the list comes, bounded
+  // 256 GiB of NUL bytes behind two notes, in one line without an end: the list comes, bounded
   // only by the test's time.
   TestDirectory directory;
   const std::string data = directory.file("AGENDO.FIL");
   write_bytes(data, notes_file(2));
-  const auto size = std::uintmax_t{64} << 30;
+  const auto size = std::uintmax_t{256} << 30;
   fs::resize_file(data, size);
   PtyTerminal terminal(program_in(directory));
   ASSERT_TRUE(shows(terminal, "NOTA 1", 100000)) << terminal.screen_text();
