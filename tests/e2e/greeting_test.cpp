@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/e2e/program_run.hpp"
+#include "tests/e2e/shell_run.hpp"
 
 namespace e2e {
 namespace {
@@ -92,6 +96,39 @@ TEST(GreetingProgram, NoGreetingProgramAnywhereShowsTheAlertForTheTunesTime) {
   terminal.type(keys::kShiftEsc);
   expect_ended_with_0(terminal);
   EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), kBirthday);
+}
+
+TEST(GreetingProgram, CommandLineAsTheMainProgramHasIt) {
+  // The exit code and what is printed first: on standard output for 0, else on standard error.
+  const std::tuple<std::vector<std::string>, int, std::string> cases[] = {
+      {{"--help"}, 0, "Usage: BRINDOX2.EXE\n"},
+      {{"--version"},
+       0,
+       "BRINDOX2.EXE (agendor9) 9.0.0\nCopyright (C) 2026 the agendor9 authors.\nLicense MIT"},
+      {{"--bogus"},
+       2,
+       "BRINDOX2.EXE: unknown option '--bogus'\nTry 'BRINDOX2.EXE --help' for more information.\n"},
+      {{"AGENDO.FIL"},
+       2,
+       "BRINDOX2.EXE: unexpected argument 'AGENDO.FIL'\nTry 'BRINDOX2.EXE --help' for more "
+       "information.\n"},
+      {{}, 1, "BRINDOX2.EXE: needs a terminal on standard input and standard output\n"},
+  };
+  for (const auto& [arguments, code, first] : cases) {
+    SCOPED_TRACE(arguments.empty() ? "(no arguments, no terminal)" : arguments.front());
+    const ShellRun run = run_from_shell({.arguments = arguments, .program = BRINDOX2_BINARY});
+    EXPECT_EQ(run.code, code);
+    EXPECT_EQ((code == 0 ? run.out : run.err).substr(0, first.size()), first);
+    EXPECT_EQ(code == 0 ? run.err : run.out, "");
+  }
+  ShellRun help = run_from_shell({.arguments = {"--help"}, .program = BRINDOX2_BINARY});
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 79u) << line;
+  ShellRun closed = run_from_shell(
+      {.arguments = {"--version"}, .output_closed = true, .program = BRINDOX2_BINARY});
+  EXPECT_EQ(closed.code, 1);
+  EXPECT_EQ(closed.err, "BRINDOX2.EXE: cannot write to standard output: Broken pipe\n");
 }
 
 }  // namespace

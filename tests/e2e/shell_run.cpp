@@ -22,7 +22,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 std::vector<std::string> command_line(const ShellCommand& command) {
   std::vector<std::string> line;
   if (!command.date.empty()) line = {"faketime", command.date + " 10:00:00"};
-  line.emplace_back(AGENDOR9_BINARY);
+  line.emplace_back(command.program);
   line.insert(line.end(), command.arguments.begin(), command.arguments.end());
   return line;
 }

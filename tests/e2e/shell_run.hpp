@@ -13,6 +13,7 @@ struct ShellCommand {
   std::string directory = ".";              // the working directory
   std::string date = {};                    // "2026-12-30" runs under faketime at 10:00 UTC
   bool output_closed = false;               // standard output a pipe whose reader has gone
+  std::string program = AGENDOR9_BINARY;    // the built program, or another one (BRINDOX2.EXE)
 };
 
 struct ShellRun {
