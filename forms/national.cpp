@@ -199,8 +199,8 @@ std::optional<NationalSettings> read_options_block(Bytes file_bytes) {
 }
 
 std::vector<std::uint8_t> options_file_bytes(const NationalSettings& settings) {
-  std::vector<std::uint8_t> bytes(kOptionsHeader.begin(), kOptionsHeader.end());
-  bytes.resize(kOptionsHeader.size() + kOptionsBlockSize, 0);
+  std::vector<std::uint8_t> bytes(kOptionsHeader.size() + kOptionsBlockSize, 0);
+  std::copy(kOptionsHeader.begin(), kOptionsHeader.end(), bytes.begin());
   std::span<std::uint8_t> block = std::span(bytes).subspan(kOptionsHeader.size());
   std::size_t offset = 0;
   for (const BlockField& field : kBlockLayout) {

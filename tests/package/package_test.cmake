@@ -1,0 +1,79 @@
+# The Debian package of the build: made with cpack -G DEB into a directory of the test's own, it
+# holds exactly the program, the greeting program, the help file, the Spanish settings, the
+# manual page and the copyright file under the prefix, with the dependencies that the package
+# tools found and the sound library recommended. Skipped where the packaging tools are missing.
+#   cmake -DBUILD=... -DCPACK=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=... -DPREFIX=...
+#         -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -DMANDIR=... -DDOCDIR=... -P package_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message("SKIPPED: dpkg-deb and dpkg-shlibdeps (Debian's dpkg-dev) are needed to build the package")
+  return()
+endif()
+
+# Fails the test with the message unless the condition (if() syntax, one string) holds.
+function(check condition message)
+  cmake_language(EVAL CODE "if(NOT (${condition}))\nmessage(FATAL_ERROR [==[${message}]==])\nendif()")
+endfunction()
+
+set(out "${BUILD}/package-test")
+file(REMOVE_RECURSE "${out}")
+file(MAKE_DIRECTORY "${out}")
+execute_process(COMMAND "${CPACK}" -G DEB -B "${out}" --config "${BUILD}/CPackConfig.cmake"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+check("result EQUAL 0" "cpack failed:\n${output}")
+file(GLOB packages "${out}/*.deb")
+list(LENGTH packages count)
+check("count EQUAL 1" "cpack made ${count} packages: ${packages}")
+
+# The files (not the directories) of the package, and the mode of each.
+execute_process(COMMAND "${DPKG_DEB}" --contents "${packages}" OUTPUT_VARIABLE listing
+                RESULT_VARIABLE result)
+check("result EQUAL 0" "dpkg-deb cannot list ${packages}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(files)
+set(executables)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^(-[rwx-]+) .* \\./(.*)$")
+    set(mode "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    list(APPEND files "${name}")
+    if(mode STREQUAL "-rwxr-xr-x")
+      list(APPEND executables "${name}")
+    endif()
+  endif()
+endforeach()
+list(SORT files)
+
+string(REGEX REPLACE "^/" "" root "${PREFIX}")
+set(program "${root}/${BINDIR}/agendor9")
+set(greeting "${root}/${LIBEXECDIR}/agendor9/BRINDOX2.EXE")
+set(expected
+    "${program}"
+    "${greeting}"
+    "${root}/${DATADIR}/agendor9/AGENDOR.HLP"
+    "${root}/${DATADIR}/agendor9/es/OPTIONS.CTL"
+    "${root}/${MANDIR}/man1/agendor9.1"
+    "${root}/${DOCDIR}/copyright")
+list(SORT expected)
+check("files STREQUAL expected" "the package holds\n  ${files}\ninstead of\n  ${expected}")
+list(SORT executables)
+set(expected_executables "${program}" "${greeting}")
+list(SORT expected_executables)
+check("executables STREQUAL expected_executables" "the executables are ${executables}")
+
+function(field name out)
+  execute_process(COMMAND "${DPKG_DEB}" --field "${packages}" ${name} OUTPUT_VARIABLE value
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+field(Depends depends)
+field(Recommends recommends)
+if(NOT depends MATCHES "libc6 \\(>= " OR NOT depends MATCHES "libstdc\\+\\+6"
+   OR depends MATCHES "libasound")
+  message(FATAL_ERROR "Depends is not what the binaries link: '${depends}'")
+endif()
+if(NOT recommends MATCHES "libasound2")
+  message(FATAL_ERROR "the sound library is not recommended: '${recommends}'")
+endif()
+file(REMOVE_RECURSE "${out}")
