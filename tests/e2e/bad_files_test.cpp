@@ -237,6 +237,24 @@ TEST(BadFiles, DataFileIsASymbolicLink) {
   EXPECT_EQ(read_bytes(elsewhere.file("notas.txt")), data.substr(data.find('\n') + 1));
 }
 
+TEST(BadFiles, ADataFileRewrittenByAnotherProgramWhileTheListIsShown) {
+  // An editor writes the file while the list is on the screen: the save goes ahead, says that
+  // the other version is now the backup, and it is.
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), notes_file(5));
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
+  const std::string outside = notes_file(7);
+  write_bytes(directory.file("AGENDO.FIL"), outside);
+  terminal.type(keys::kCtrlEnter);
+  ASSERT_TRUE(shows(terminal, "HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK"))
+      << terminal.screen_text();
+  terminal.type(keys::kEnter);
+  expect_exit_zero(terminal);
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.BAK")), outside);
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(5));
+}
+
 TEST(BadFiles, DataFileInAReadOnlyDirectory) {
   // The notes can be read but nothing can be written there: the list shows them, a save says
   // why it cannot be made, and the file stays as it was.
