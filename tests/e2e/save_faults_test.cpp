@@ -104,13 +104,15 @@ TEST_F(SaveFaults, DirectoryRefusesNewFiles) {
 class PausedProgram {
  public:
   // With stop_at n, step n is left waiting (for the kill); 0 lets every step go on.
+  // With job_control, started as a job control shell starts it, so that it can be stopped.
   PausedProgram(const TestDirectory& directory, const TestDirectory& markers,
-                std::size_t stop_at = 0)
+                std::size_t stop_at = 0, bool job_control = false)
       : stop_at_(stop_at),
         marker_(markers.file("PAUSED")),
         terminal_(Launch{.command = {AGENDOR9_SAVE_PAUSES_BINARY},
                          .directory = directory.path(),
-                         .environment = {"AGENDOR9_SAVE_PAUSE_MARKER=" + marker_}}) {}
+                         .environment = {"AGENDOR9_SAVE_PAUSE_MARKER=" + marker_},
+                         .job_control = job_control}) {}
 
   PtyTerminal& terminal() { return terminal_; }
   const std::vector<std::string>& steps() const { return steps_; }
@@ -132,6 +134,22 @@ class PausedProgram {
       if (steps_.size() == n) return true;
       if (terminal_.wait_exit(0) >= 0) return false;
       terminal_.pump(10);
+    }
+    return false;
+  }
+  // Pumps until a step waits, and lets it wait; false after the timeout.
+  bool wait_for_a_step() {
+    for (int waited = 0; waited < kStartMs; waited += 10) {
+      if (!read_bytes(marker_).empty()) return true;
+      terminal_.pump(10);
+    }
+    return false;
+  }
+  // Lets every step go on until the program has stopped (job control).
+  bool go_on_until_stopped() {
+    for (int waited = 0; waited < kStartMs; waited += 10) {
+      take_step();
+      if (terminal_.wait_stopped(10)) return true;
     }
     return false;
   }
@@ -159,6 +177,29 @@ class PausedProgram {
   PtyTerminal terminal_;
   std::vector<std::string> steps_;
 };
+
+// A stop from outside while the save is under way waits until the save has finished: the
+// program stops with both files whole and the terminal given back, and goes on to its end.
+TEST_F(SaveFaults, AStopDuringTheSaveWaitsUntilItHasFinished) {
+  TestDirectory markers;
+  PausedProgram program(directory_, markers, 0, true);
+  PtyTerminal& terminal = program.terminal();
+  ASSERT_TRUE(program.go_on_until_shows("NOTA 0")) << terminal.screen_text();
+  add_note_and_save(terminal);
+  ASSERT_TRUE(program.wait_for_a_step());
+  terminal.signal(SIGTSTP);
+  EXPECT_FALSE(terminal.wait_stopped(300));
+  EXPECT_TRUE(terminal.screen().alternate_screen());
+  ASSERT_TRUE(program.go_on_until_stopped()) << terminal.screen_text();
+  EXPECT_FALSE(terminal.screen().alternate_screen());
+  EXPECT_NE(read_bytes(directory_.file("AGENDO.FIL")).find("Boda"), std::string::npos);
+  EXPECT_EQ(read_bytes(directory_.file("AGENDO.BAK")), data_);
+  EXPECT_EQ(directory_.names(), kDataAndBackup);
+  terminal.signal(SIGCONT);
+  int status = program.go_on_until_exit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST_F(SaveFaults, KilledAtEveryStepOfTheSave) {
   // A whole save, every step let through: the steps and the content it writes.
