@@ -7,6 +7,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 namespace store {
 namespace {
@@ -38,17 +40,45 @@ bool links_unsupported(int error) {
   return cause == platform::Cause::kNoLinks || cause == platform::Cause::kRefused;
 }
 
+// The lines of the notes, as append_line makes them, built in one block of a fixed size: each
+// record copied whole at its full width, cut after its last non-blank character, CR LF behind.
+class LineBlock {
+ public:
+  void add(std::string_view record) {
+    char* line = bytes_.data() + size_;
+    std::memcpy(line, record.data(), kRecordWidth);
+    std::size_t length = kRecordWidth;
+    constexpr char kBlanks[] = "        ";
+    while (length >= 8 && std::memcmp(line + length - 8, kBlanks, 8) == 0)
+      length -= 8;
+    while (length > 0 && line[length - 1] == ' ')
+      --length;
+    assert(std::string_view(line, length).find_first_of("\x09\x0A\x0D\x1A") ==
+               std::string_view::npos &&
+           "a record never holds TAB, LF, CR or Ctrl-Z");
+    std::memcpy(line + length, "\r\n", 2);
+    size_ += length + 2;
+  }
+  bool full() const { return size_ >= kWriteBlock; }
+  std::string_view bytes() const { return {bytes_.data(), size_}; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::string bytes_ = std::string(kWriteBlock + kRecordWidth + 2, '\0');
+  std::size_t size_ = 0;
+};
+
 std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
-  std::string block;
-  block.reserve(kWriteBlock + kRecordWidth + 2);
+  LineBlock block;
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    append_line(block, list.entry(n).all());
-    if (block.size() >= kWriteBlock) {
-      if (std::string failure = write_fully(files, fd, block); !failure.empty()) return failure;
+    block.add(list.entry(n).all());
+    if (block.full()) {
+      if (std::string failure = write_fully(files, fd, block.bytes()); !failure.empty())
+        return failure;
       block.clear();
     }
   }
-  return write_fully(files, fd, block);
+  return write_fully(files, fd, block.bytes());
 }
 
 // Gives the new file its permission bits and lines, puts it on disk and closes it.
