@@ -289,12 +289,13 @@ std::optional<KeyEvent> KeyDecoder::next() {
 int KeyDecoder::wait_ms() const {
   switch (state_) {
     case State::kGround:
-      return 0;
+      // A paste whose end marker never comes ends at a silence, so that typing is keys again.
+      return pasting_ ? std::max(esc_wait_ms_, kSequenceWaitMs) : 0;
     case State::kEscape:
     case State::kEscapeEscape:
       return esc_wait_ms_;
     default:
-      return esc_wait_ms_ > kSequenceWaitMs ? esc_wait_ms_ : kSequenceWaitMs;
+      return std::max(esc_wait_ms_, kSequenceWaitMs);
   }
 }
 
@@ -303,6 +304,10 @@ void KeyDecoder::timeout() {
   int escapes = state_ == State::kEscape ? 1 : state_ == State::kEscapeEscape ? 2 : 0;
   for (int i = 0; i < escapes; ++i)
     functional(kFnEsc, escape_held_);
+  if (pasting_) {
+    pasting_ = false;
+    event(KeyEvent::Kind::kPasteEnd);
+  }
   reset();
 }
 

@@ -51,9 +51,10 @@ class KeyDecoder {
 
   void feed(std::uint8_t byte);
   // The wait given by wait_ms() has passed without a byte: a lone Esc becomes the Esc key, an
-  // unfinished sequence is dropped.
+  // unfinished sequence is dropped, a paste without its end marker ends.
   void timeout();
-  // How long to wait for more bytes before timeout(), or 0 when nothing is unfinished.
+  // How long to wait for more bytes before timeout(), or 0 when nothing is unfinished (a paste
+  // is unfinished until its end marker).
   int wait_ms() const;
   // The Shift/Alt/Ctrl keys held down as the Linux console reports them, applied to the keys
   // that carry no modifier of their own (Esc, Enter, Tab, Backspace, Space, cursor keys, F1).
