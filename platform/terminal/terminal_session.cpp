@@ -197,7 +197,8 @@ void on_stop_signal(int signal_number) {
   ::signal(signal_number, SIG_DFL);
   unblock(signal_number);
   raise(signal_number);
-  // Going on here, after SIGCONT.
+  // Going on here, after SIGCONT. A further stop waits (blocked until the handler returns)
+  // until the handler is in place again, instead of finding the default action.
   sigset_t stops = stop_signals();
   sigprocmask(SIG_BLOCK, &stops, nullptr);
   install_stop_handler(signal_number);
