@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/fake_date.hpp"
 #include "tests/e2e/pty_terminal.hpp"
 #include "tests/support/golden_screen.hpp"
 
@@ -49,14 +50,11 @@ class Program : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
-  // The program started on the given day at 10:00 UTC, the monotonic clock left real. In the
-  // sanitizer build the address sanitizer is told that faketime's library loads before it.
+  // The program started on the given day at 10:00 UTC, the monotonic clock left real.
   Launch on(const char* date, int rows = 25, int columns = 80) {
-    std::string sanitizer = "ASAN_OPTIONS=verify_asan_link_order=0";
-    if (const char* options = std::getenv("ASAN_OPTIONS")) sanitizer += std::string(":") + options;
-    return {.command = {"faketime", std::string(date) + " 10:00:00", AGENDOR9_BINARY},
+    return {.command = {AGENDOR9_BINARY},
             .directory = directory_,
-            .environment = {"FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC", sanitizer},
+            .environment = fake_date_environment(date),
             .rows = rows,
             .columns = columns};
   }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/fake_date.hpp"
 #include "tests/e2e/program_run.hpp"
 #include "tests/e2e/shell_run.hpp"
 
@@ -31,12 +32,9 @@ long long now_ms() {
 // The program at 10:00 UTC on 25 December 1990, the monotonic clock left real, as over SSH (so
 // that the terminal's bell stands in for the sound card).
 Launch on_christmas_1990(const TestDirectory& directory, const std::string& binary) {
-  std::string sanitizer = "ASAN_OPTIONS=verify_asan_link_order=0";
-  if (const char* options = std::getenv("ASAN_OPTIONS")) sanitizer += std::string(":") + options;
-  return {.command = {"faketime", "1990-12-25 10:00:00", binary},
-          .directory = directory.path(),
-          .environment = {"FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC", sanitizer,
-                          "SSH_CONNECTION=192.0.2.1 50000 192.0.2.2 22"}};
+  std::vector<std::string> environment = fake_date_environment("1990-12-25");
+  environment.emplace_back("SSH_CONNECTION=192.0.2.1 50000 192.0.2.2 22");
+  return {.command = {binary}, .directory = directory.path(), .environment = environment};
 }
 
 void expect_ended_with_0(PtyTerminal& terminal) {

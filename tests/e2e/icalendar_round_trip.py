@@ -4,7 +4,9 @@
 The built program exports small notes files on fixed dates (faketime); every field of every
 event is compared with what the notes say, the octets of the file are checked against RFC 5545
 (CR LF, lines of at most 75 octets folded between UTF-8 characters), and a UID is shown to stay
-the same from one export to the next. Usage: icalendar_round_trip.py PROGRAM
+the same from one export to the next. Usage: icalendar_round_trip.py PROGRAM FAKETIME_LIBRARY
+(faketime's library is preloaded by the environment, without the faketime wrapper, whose
+shared memory a killed run leaves behind for a later process of the same id to trip over).
 """
 import datetime
 import os
@@ -16,6 +18,8 @@ import unittest
 import icalendar
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "agendor9"
+FAKETIME_LIBRARY = (sys.argv.pop(1) if len(sys.argv) > 1 else
+                    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 
 
 def day_number(year, month, day):
@@ -59,11 +63,12 @@ EVENTS = [
 
 def export(directory, when):
     """The program's export of the notes in the directory at the fake time."""
-    environment = dict(os.environ, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1")
+    environment = dict(os.environ, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                       LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME="@" + when)
     # faketime's library loads before the address sanitizer's in the sanitizer build.
     environment["ASAN_OPTIONS"] = ":".join(
         filter(None, ["verify_asan_link_order=0", os.environ.get("ASAN_OPTIONS")]))
-    return subprocess.run(["faketime", when, PROGRAM, "-C", directory, "--export-ical"],
+    return subprocess.run([PROGRAM, "-C", directory, "--export-ical"],
                           stdin=subprocess.DEVNULL, capture_output=True, env=environment,
                           check=False, timeout=60)
 

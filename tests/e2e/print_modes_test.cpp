@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "tests/e2e/fake_date.hpp"
 #include "tests/e2e/program_run.hpp"
 #include "tests/e2e/shell_run.hpp"
 
@@ -176,9 +177,8 @@ TEST(PrintModes, RunWhileTheScreensHoldTheNotes) {
   const std::string data = notes_file(5) + note("82547", 'P', "Boda de Ana");
   write_bytes(directory.file("AGENDO.FIL"), data);
   // The screens on a day without notes, so that no alert holds them up.
-  Launch launch = program_in(directory, {"faketime", "2026-12-01 10:00:00"});
-  launch.environment = {"FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
-                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+  Launch launch = program_in(directory);
+  launch.environment = fake_date_environment("2026-12-01");
   PtyTerminal screens(launch);
   ASSERT_TRUE(shows(screens, "NOTA 4")) << screens.screen_text();
   for (const char* mode : {"--today", "--export-ical"}) {

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "tests/e2e/fake_date.hpp"
+
 namespace e2e {
 namespace {
 
@@ -20,9 +22,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 std::vector<std::string> command_line(const ShellCommand& command) {
-  std::vector<std::string> line;
-  if (!command.date.empty()) line = {"faketime", command.date + " 10:00:00"};
-  line.emplace_back(command.program);
+  std::vector<std::string> line = {command.program};
   line.insert(line.end(), command.arguments.begin(), command.arguments.end());
   return line;
 }
@@ -67,11 +67,12 @@ ShellRun run_from_shell(const ShellCommand& command) {
       close(fd);
     if (!command.output_closed) close(out[0]);
     setenv("TZ", "UTC", 1);
-    setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
-    // faketime's library loads before the address sanitizer's in the sanitizer build.
-    std::string sanitizer = "verify_asan_link_order=0";
-    if (const char* options = std::getenv("ASAN_OPTIONS")) sanitizer += std::string(":") + options;
-    setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+    if (!command.date.empty()) {
+      for (const std::string& entry : fake_date_environment(command.date)) {
+        std::size_t equals = entry.find('=');
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+      }
+    }
     std::vector<char*> arguments = pointers(line);
     execvp(arguments[0], arguments.data());
     _exit(127);
