@@ -65,30 +65,30 @@ constexpr Element note_line(std::uint8_t row, std::string_view name) {
 // clang-format off
 inline constexpr Element kGreetingElements[] = {
     {.kind = Kind::LABEL, .flags = 0x00A0, .row = 1, .column = 1, .colour = kFrame, .text = "\xC9\xFF\xCD\x4E\xBB"},
-    {.kind = Kind::REPEAT_GROUP, .row = 2, .column = 1, .down = 23, .across = 1, .row_step = 1},
+    {.kind = Kind::REPEAT_GROUP, .row = 2, .column = 1, .down = 21, .across = 1, .row_step = 1},
     {.kind = Kind::LABEL, .flags = 0x00A0, .row = 2, .column = 1, .colour = kFrame, .text = "\xBA\xFF \x4E\xBA", .group = kSides},
-    {.kind = Kind::LABEL, .flags = 0x00A0, .row = 25, .column = 1, .colour = kFrame, .text = "\xC8\xFF\xCD\x4E\xBC"},
-    letters(3, kFirstBanner[0]),
-    letters(4, kFirstBanner[1]),
-    letters(5, kFirstBanner[2]),
-    letters(6, kFirstBanner[3]),
-    letters(7, kFirstBanner[4]),
-    letters(9, kSecondBanner[0]),
-    letters(10, kSecondBanner[1]),
-    letters(11, kSecondBanner[2]),
-    letters(12, kSecondBanner[3]),
-    letters(13, kSecondBanner[4]),
-    {.kind = Kind::LABEL, .flags = 0x00A0, .row = 15, .column = 20, .colour = kFrame, .text = "\xFF\xC4\x2A"},
-    note_line(16, "NOTE_1"),
-    note_line(17, "NOTE_2"),
-    note_line(18, "NOTE_3"),
-    note_line(19, "NOTE_4"),
-    note_line(20, "NOTE_5"),
-    note_line(21, "NOTE_6"),
-    note_line(22, "NOTE_7"),
-    text(24, 3, kHint, "Hoy es"),
-    {.kind = Kind::PICTURE_FIELD, .row = 24, .column = 10, .colour = kHint, .picture = forms::kDatePicture10, .name = "TODAY"},
-    text(24, 51, kHint, "Pulse una tecla para seguir"),
+    {.kind = Kind::LABEL, .flags = 0x00A0, .row = 23, .column = 1, .colour = kFrame, .text = "\xC8\xFF\xCD\x4E\xBC"},
+    letters(2, kFirstBanner[0]),
+    letters(3, kFirstBanner[1]),
+    letters(4, kFirstBanner[2]),
+    letters(5, kFirstBanner[3]),
+    letters(6, kFirstBanner[4]),
+    letters(8, kSecondBanner[0]),
+    letters(9, kSecondBanner[1]),
+    letters(10, kSecondBanner[2]),
+    letters(11, kSecondBanner[3]),
+    letters(12, kSecondBanner[4]),
+    {.kind = Kind::LABEL, .flags = 0x00A0, .row = 13, .column = 20, .colour = kFrame, .text = "\xFF\xC4\x2A"},
+    note_line(14, "NOTE_1"),
+    note_line(15, "NOTE_2"),
+    note_line(16, "NOTE_3"),
+    note_line(17, "NOTE_4"),
+    note_line(18, "NOTE_5"),
+    note_line(19, "NOTE_6"),
+    note_line(20, "NOTE_7"),
+    text(22, 3, kHint, "Hoy es"),
+    {.kind = Kind::PICTURE_FIELD, .row = 22, .column = 10, .colour = kHint, .picture = forms::kDatePicture10, .name = "TODAY"},
+    text(22, 51, kHint, "Pulse una tecla para seguir"),
 };
 // clang-format on
 
@@ -96,13 +96,14 @@ static_assert(kGreetingElements[kSides].kind == Kind::REPEAT_GROUP);
 static_assert(kFirstWidth <= 78 && kSecondWidth <= 78, "each word fits inside the frame");
 }  // namespace greeting_screen_detail
 
-// The whole display, blue.
+// The display below its two top rows, blue: those rows stay black as on every screen of the
+// program, so that a window of 80 x 23 or 24 shows the whole greeting.
 inline constexpr forms::Screen GREETING_SCREEN{
     .name = "GREETING_SCREEN",
     .colour = 0x1F,
-    .rows = 25,
+    .rows = 23,
     .columns = 80,
-    .top = 1,
+    .top = 3,
     .left = 1,
     .elements = greeting_screen_detail::kGreetingElements};
 

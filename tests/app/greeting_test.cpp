@@ -13,6 +13,7 @@
 #include "forms/form_service.hpp"
 #include "forms/keys.hpp"
 #include "forms/national.hpp"
+#include "forms/screen.hpp"
 #include "greeting/birthday_notes.hpp"
 #include "greeting/greeting_screen.hpp"
 #include "harness.hpp"
@@ -31,9 +32,6 @@ const std::string kToday = "69393";
 
 class Greeting : public app_test::InTempDirectory {
  public:
-  // Our greeting's window covers the whole display, its frame on the top row.
-  Greeting() { m.top_rows_checked = false; }
-
  protected:
   void SetUp() override {
     InTempDirectory::SetUp();
@@ -59,6 +57,13 @@ class Greeting : public app_test::InTempDirectory {
   }
   AppMachine m;
 };
+
+// The greeting leaves the display's two top rows black, as the program's screens do, so that a
+// window of 23 or 24 rows shows all of it.
+TEST(GreetingScreen, FitsTheDisplayBelowItsTopRows) {
+  EXPECT_EQ(forms::layout_problem(greeting::GREETING_SCREEN), "");
+  EXPECT_EQ(forms::top_rows_problem(greeting::GREETING_SCREEN), "");
+}
 
 TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
   const std::string file = note_line(kToday, "P", "DEC 25, MAR", "Cumplea\xA4os de Ana") +
@@ -96,7 +101,6 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
 TEST_F(Greeting, AnyKeyEndsIt) {
   for (forms::KeyCode key : {forms::KeyCode{'x'}, forms::key::kEsc, forms::key::kEnter}) {
     AppMachine machine;
-    machine.top_rows_checked = false;
     machine.keys.press(key);
     forms::FormService forms(machine.machine(), forms::built_in_settings());
     greeting::GREETING(forms);

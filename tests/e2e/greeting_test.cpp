@@ -44,31 +44,41 @@ void expect_ended_with_0(PtyTerminal& terminal) {
   EXPECT_FALSE(terminal.screen().alternate_screen());
 }
 
+// In the display's 25 rows and in the usual window of 24, which shows the display's rows 2-25:
+// the greeting's frame, from its top corner to its bottom one, is all seen.
 TEST(GreetingProgram, BirthdayShowsOurGreetingThenTheListComesBack) {
-  TestDirectory directory;
-  write_bytes(directory.file("AGENDO.FIL"), kBirthday);
-  PtyTerminal terminal(on_christmas_1990(directory, AGENDOR9_BINARY));
-  ASSERT_TRUE(terminal.wait_for("Pulse una tecla para seguir", kTimeoutMs))
-      << terminal.screen_text();
-  const std::string screen = terminal.screen_text();
-  EXPECT_NE(screen.find(kAnaOnScreen), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Hoy es 25/12/1990"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("\u2588"), std::string::npos) << "no large letters\n" << screen;
-  EXPECT_EQ(terminal.screen().attribute(1, 1), 0x1B);
-  EXPECT_EQ(screen.find("ANIVERSARIOS"), std::string::npos) << "the list shows through";
-  // Without sound the song is one bell.
-  terminal.pump(300);
-  EXPECT_EQ(std::count(terminal.output().begin(), terminal.output().end(), '\a'), 1);
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    TestDirectory directory;
+    write_bytes(directory.file("AGENDO.FIL"), kBirthday);
+    Launch launch = on_christmas_1990(directory, AGENDOR9_BINARY);
+    launch.rows = rows;
+    PtyTerminal terminal(launch);
+    ASSERT_TRUE(terminal.wait_for("Pulse una tecla para seguir", kTimeoutMs))
+        << terminal.screen_text();
+    const std::string screen = terminal.screen_text();
+    EXPECT_NE(screen.find(kAnaOnScreen), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Hoy es 25/12/1990"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2588"), std::string::npos) << "no large letters\n" << screen;
+    const int frame_top = 3 - (25 - rows);  // the display's row 3 in the window
+    EXPECT_EQ(terminal.screen().attribute(frame_top, 1), 0x1B);
+    EXPECT_EQ(terminal.screen().character(frame_top, 1), U'\u2554') << screen;
+    EXPECT_EQ(terminal.screen().character(rows, 1), U'\u255A') << screen;
+    EXPECT_EQ(screen.find("ANIVERSARIOS"), std::string::npos) << "the list shows through";
+    // Without sound the song is one bell.
+    terminal.pump(300);
+    EXPECT_EQ(std::count(terminal.output().begin(), terminal.output().end(), '\a'), 1);
 
-  terminal.type("x");
-  ASSERT_TRUE(terminal.wait_gone("Pulse una tecla para seguir", kTimeoutMs))
-      << terminal.screen_text();
-  ASSERT_TRUE(terminal.wait_for("ANIVERSARIOS", kTimeoutMs)) << terminal.screen_text();
-  EXPECT_TRUE(terminal.wait_for(kAnaOnScreen, kTimeoutMs)) << terminal.screen_text();
-  terminal.type(keys::kShiftEsc);
-  expect_ended_with_0(terminal);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), kBirthday);
-  EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+    terminal.type("x");
+    ASSERT_TRUE(terminal.wait_gone("Pulse una tecla para seguir", kTimeoutMs))
+        << terminal.screen_text();
+    ASSERT_TRUE(terminal.wait_for("ANIVERSARIOS", kTimeoutMs)) << terminal.screen_text();
+    EXPECT_TRUE(terminal.wait_for(kAnaOnScreen, kTimeoutMs)) << terminal.screen_text();
+    terminal.type(keys::kShiftEsc);
+    expect_ended_with_0(terminal);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), kBirthday);
+    EXPECT_EQ(directory.names(), std::vector<std::string>{"AGENDO.FIL"});
+  }
 }
 
 TEST(GreetingProgram, NoGreetingProgramAnywhereShowsTheAlertForTheTunesTime) {
