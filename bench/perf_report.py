@@ -247,6 +247,26 @@ def key_table(work, data):
     program.end()
 
 
+def floor_save(work):
+    """The floor's save timed as the program's: from the byte that starts it to the end of its
+    process, wall and CPU (its rusage less its schedstat before the byte), in ms."""
+    floor = subprocess.Popen([SAVE_FLOOR, work], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    if floor.stdout.readline() != b"ready\n":
+        raise RuntimeError("save_floor did not start")
+    with open("/proc/%d/schedstat" % floor.pid) as f:
+        cpu_before = int(f.read().split()[0])
+    asked = time.monotonic()
+    floor.stdin.write(b"x")
+    floor.stdin.flush()
+    _, status, usage = os.wait4(floor.pid, 0)
+    ended = time.monotonic()
+    floor.returncode = os.waitstatus_to_exitcode(status)
+    if floor.returncode != 0:
+        raise RuntimeError("save_floor failed")
+    cpu_total = (usage.ru_utime + usage.ru_stime) * 1e9
+    return (ended - asked) * 1000, (cpu_total - cpu_before) / 1e6
+
+
 def save_table(work, data):
     """The program's save of 65 535 notes beside the floor's, medians."""
     program_runs = []
@@ -257,12 +277,11 @@ def save_table(work, data):
         program.settle(0.05)
         program_runs.append(program.end(CTRL_ENTER))
     saved = os.path.getsize(data)
-    floor_runs = [tuple(float(x) for x in subprocess.run(
-        [SAVE_FLOOR, work], check=True, stdout=subprocess.PIPE).stdout.split())
-        for _ in range(5)]
+    floor_runs = [floor_save(work) for _ in range(5)]
     print()
     print("Save of the 65 535 notes (%d bytes, both fsyncs), median of 5 (ms):" % saved)
-    print("| | Program (Ctrl-Enter to the end of the process) | Floor (save_floor) | Ratio |")
+    print("| | Program (Ctrl-Enter to the end of its process) | Floor (save_floor, its byte to "
+          "the end of its process) | Ratio |")
     print("|---|---|---|---|")
     for i, name in ((0, "Wall"), (1, "CPU")):
         program_ms = statistics.median(r[i] for r in program_runs)

@@ -2,7 +2,9 @@
 // the same steps as the program's safe save (the new file created exclusively and given the
 // data file's permission bits, written in 256 KiB blocks, flushed and closed; the data file
 // linked aside, the new file renamed over it, the old name renamed to the backup, the
-// directory flushed). Prints the wall and CPU time of those steps in milliseconds.
+// directory flushed), then the end of the process. Once the bytes are read it says "ready" and
+// waits for one byte on its standard input, so that the report times it from that byte to its
+// end, as it times the program from Ctrl-Enter to its end.
 //
 // Usage: save_floor DIRECTORY (holding AGENDO.FIL, whose bytes are written back)
 #include <fcntl.h>
@@ -11,18 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace {
 
 constexpr std::size_t kWriteBlock = 256 * 1024;
-
-double milliseconds(clockid_t clock) {
-  timespec t{};
-  ::clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 std::string whole_file(const std::string& path) {
   std::string bytes;
@@ -73,13 +68,13 @@ int main(int argc, char** argv) {
   }
   std::string directory = argv[1];
   std::string bytes = whole_file(directory + "/AGENDO.FIL");
-  double wall = milliseconds(CLOCK_MONOTONIC);
-  double cpu = milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+  std::fputs("ready\n", stdout);
+  std::fflush(stdout);
+  char go = 0;
+  if (::read(STDIN_FILENO, &go, 1) != 1) return 2;
   if (!save(directory, bytes)) {
     std::perror("save_floor");
     return 1;
   }
-  std::printf("%.3f %.3f\n", milliseconds(CLOCK_MONOTONIC) - wall,
-              milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
   return 0;
 }
