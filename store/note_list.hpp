@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/note_rec.hpp"
 
@@ -33,25 +35,29 @@ class NoteList {
   // Removes the current entry, those behind it move up; afterwards none is current.
   // "ENTRY NOT AVAILABLE" when none is current.
   std::string LIST_DELETE();
-  int LIST_COUNT() const { return static_cast<int>(entries_.size()); }
+  int LIST_COUNT() const { return static_cast<int>(order_.size()); }
   // Position of the current entry, 0 when there is none.
   int LIST_POSITION() const { return current_; }
   // Blanks every field of the list buffer.
   void CLEAR_REC();
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
-  const NOTE_REC& entry(int n) const { return entries_[static_cast<std::size_t>(n - 1)]; }
+  const NOTE_REC& entry(int n) const { return records_[order_[static_cast<std::size_t>(n - 1)]]; }
 
   // Puts the records, in the order they were read, into the empty list exactly as LIST_ADD of
-  // each in turn would (the last one current), without a second copy of the list: the queue
-  // itself becomes the list and is left empty. Linear when every date is a five-digit day
-  // number, O(n log n) otherwise. At most kMaxEntries records.
+  // each in turn would (the last one current), without a second copy of the list and without
+  // moving a record: the queue itself becomes the list's records and is left empty. Linear when
+  // every date is a five-digit day number, O(n log n) otherwise. At most kMaxEntries records.
   void add_all(std::deque<NOTE_REC>& records);
 
  private:
   NOTE_REC& buffer_;
-  // Blocks of records: growing never copies the whole list.
-  std::deque<NOTE_REC> entries_;
+  // The records where they were put, in blocks (growing never copies them all); a deleted
+  // one's place is used again by the next one added.
+  std::deque<NOTE_REC> records_;
+  std::vector<std::uint32_t> free_slots_;
+  // The place in records_ of entry n, at n - 1: the list's order.
+  std::vector<std::uint32_t> order_;
   int current_ = 0;
 };
 
