@@ -104,6 +104,21 @@ TEST_F(Machine, KeysAsRealTerminalsSendThem) {
   expect_given_back(terminal);
 }
 
+// ESCDELAY lengthens the wait after a lone Esc (for slow links): Esc and a key half a second
+// later are still Alt with the key.
+TEST_F(Machine, EscDelayFromTheEnvironment) {
+  Launch launch = probe();
+  launch.environment = {"ESCDELAY=1500"};
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs)) << terminal.screen_text();
+  terminal.type("\x1b");
+  terminal.pump(500);
+  terminal.type("x");
+  expect_key(terminal, 1, "0x111");
+  terminal.type("q");
+  EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
+}
+
 TEST_F(Machine, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* what;
