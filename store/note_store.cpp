@@ -56,8 +56,23 @@ std::int32_t stored_day_number(std::string_view date) {
   return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
 }
 
+namespace {
+
+// A stored date as a number, as to_number reads it; the five digits of every date the program
+// writes are read straight away, since every note of a load is read so twice.
+std::int32_t date_number(std::string_view date) {
+  std::int32_t number = 0;
+  for (char c : date) {
+    if (c < '0' || c > '9') return forms::to_number(date);
+    number = number * 10 + (c - '0');
+  }
+  return date.size() == 5 ? number : forms::to_number(date);
+}
+
+}  // namespace
+
 Fate age(NOTE_REC& note, std::int32_t today) {
-  const std::int32_t date = forms::to_number(std::as_const(note).NOTE_DATE());
+  const std::int32_t date = date_number(std::as_const(note).NOTE_DATE());
   if (today == kNoDay || date >= today) return Fate::kKeep;
   if (note.NOTE_KIND()[0] == 'S') return Fate::kDrop;
   move_forward(note, today);
@@ -142,7 +157,7 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         break;
       }
       if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
-      const std::int32_t date = forms::to_number(std::as_const(file_buffer).NOTE_DATE());
+      const std::int32_t date = date_number(std::as_const(file_buffer).NOTE_DATE());
       if (today != kNoDay && date == today) {
         const NOTE_REC as_read = file_buffer;
         today_check(NOTE_FILE, file_buffer);
