@@ -8,6 +8,7 @@
 # (bench/perf_report.sh builds the release programs and passes build/release).
 import datetime
 import fcntl
+import json
 import os
 import pty
 import random
@@ -206,6 +207,15 @@ def start_up_table(work, data):
     return peaks
 
 
+def down_bytes_floor():
+    """The renderer's bytes for one Down on terminal_bench's full list and their floor (the
+    least any renderer could send for the same two frames, scroll region and SU included)."""
+    out = subprocess.run([TERMINAL_BENCH, "--benchmark_filter=BM_DownOnAFullList",
+                          "--benchmark_format=json"], check=True, stdout=subprocess.PIPE).stdout
+    run = json.loads(out)["benchmarks"][0]
+    return run["bytes"], run["floor_bytes"]
+
+
 def key_table(work, data):
     """Bytes and CPU per key, and the calendar's wall times, on the 65 535 shuffled notes."""
     order, _ = write_notes(data, 65535, True)
@@ -228,6 +238,9 @@ def key_table(work, data):
         print("| %s | %d | %.0f | %.0f |" % (name, repeats,
                                               statistics.mean(r[0] for r in results),
                                               statistics.mean(r[1] for r in results) / 1000))
+    renderer, floor = down_bytes_floor()
+    print("(one Down on terminal_bench's full list, whose lines differ more: the renderer %d "
+          "bytes, its floor %d, ratio %.2f)" % (renderer, floor, renderer / floor))
     print()
     print("The calendar, from the key to its last byte (the complete month), median of %d (ms):"
           % REPEATS)
