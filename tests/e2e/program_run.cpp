@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace e2e {
 
@@ -77,17 +76,6 @@ std::string note_line(int k) {
 std::string notes_file(int n) {
   std::string bytes;
   for (int k = 0; k < n; ++k)
-    bytes += note_line(k);
-  return bytes;
-}
-
-std::string shuffled_notes_file(int n) {
-  std::vector<int> order(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k)
-    order[static_cast<std::size_t>(k)] = k;
-  std::shuffle(order.begin(), order.end(), std::mt19937(9));
-  std::string bytes;
-  for (int k : order)
     bytes += note_line(k);
   return bytes;
 }

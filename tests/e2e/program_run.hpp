@@ -53,8 +53,6 @@ void write_bytes(const std::string& path, std::string_view bytes);
 // n notes as the program writes them, dated in 2070 so that no run before then moves or drops
 // them; note k's text is "NOTA k".
 std::string notes_file(int n);
-// The same notes in another order (a fixed shuffle), for the loading figures.
-std::string shuffled_notes_file(int n);
 
 // The program (the normal build unless told otherwise) in an 80 x 25 terminal in the directory.
 Launch program_in(const TestDirectory& directory, std::vector<std::string> prefix = {},
