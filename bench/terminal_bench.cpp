@@ -198,7 +198,7 @@ void BM_CalendarF10ThenEsc(benchmark::State& state) {
   bench.display.present();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    bench.headless.keyboard.push(forms::key::kEsc);
+    bench.headless.keyboard.press(forms::key::kEsc);
     bench.display.bytes = 0;
     app::CALENDAR(bench.forms);
     bench.display.present();

@@ -88,12 +88,6 @@ class ScriptedKeyboard final : public Keyboard {
   // screen from here).
   std::function<void()> on_ran_out;
 
-  // The names the forms tests used before the keyboard took the application tests' script.
-  void push(KeyCode code) { press(code); }
-  void push(std::initializer_list<KeyCode> codes) { press(codes); }
-  void push_break() { press_break(); }
-  std::size_t remaining() const { return keys_left(); }
-
  private:
   struct Checkpoint {};
   const HeadlessDisplay& display_;

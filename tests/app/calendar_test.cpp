@@ -114,8 +114,8 @@ class CalendarTest : public ::testing::Test {
 
   // Runs the calendar on the keys given so far, with a checkpoint and Esc after them.
   void run_calendar_then_close() {
-    m.keys.checkpoint();
-    m.keys.press(key::kEsc);
+    m.keyboard.checkpoint();
+    m.keyboard.press(key::kEsc);
     app::CALENDAR(forms);
   }
 
@@ -125,7 +125,7 @@ class CalendarTest : public ::testing::Test {
 
 TEST_F(CalendarTest, OpensOnTodaysMonthWithTheBarOnToday) {
   run_calendar_then_close();
-  const HeadlessDisplay& screen = m.keys.last();
+  const HeadlessDisplay& screen = m.keyboard.last();
   EXPECT_EQ(title(screen), "DICIEMBRE 1990");
   expect_month(screen, 6, 31);
   EXPECT_EQ(day_cell(screen, 1, 6), " 1");
@@ -185,11 +185,11 @@ TEST_F(CalendarTest, PagesByMonthAndYearAcrossTheEndsOfTheDateRange) {
     machine.date.set(1990, 12, 25);
     forms::FormService service(machine.machine(), forms::built_in_settings());
     for (const auto& [code, times] : c.keys)
-      machine.keys.press(code, times);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kEsc);
+      machine.keyboard.press(code, times);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kEsc);
     app::CALENDAR(service);
-    const HeadlessDisplay& screen = machine.keys.last();
+    const HeadlessDisplay& screen = machine.keyboard.last();
     EXPECT_EQ(title(screen), c.title);
     expect_month(screen, c.first_weekday, c.days);
     EXPECT_EQ(bar_cells(screen).size(), c.days > 0 ? 1u : 0u);
@@ -197,19 +197,19 @@ TEST_F(CalendarTest, PagesByMonthAndYearAcrossTheEndsOfTheDateRange) {
 }
 
 TEST_F(CalendarTest, MonthWithoutDaysKeepsObeyingItsKeys) {
-  m.keys.press(key::kCtrlPgUp, 190);  // December 1800
-  m.keys.press({key::kLeft, key::kDown, key::kTab});
-  m.keys.checkpoint();
-  m.keys.press({key::kCtrlEnter, 'x', key::kDel});
-  m.keys.checkpoint();
-  m.keys.press(key::kPgDn);
+  m.keyboard.press(key::kCtrlPgUp, 190);  // December 1800
+  m.keyboard.press({key::kLeft, key::kDown, key::kTab});
+  m.keyboard.checkpoint();
+  m.keyboard.press({key::kCtrlEnter, 'x', key::kDel});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kPgDn);
   run_calendar_then_close();
-  ASSERT_EQ(m.keys.checkpoints().size(), 3u);
-  EXPECT_EQ(title(m.keys.checkpoints()[0]), "DICIEMBRE 1800");
+  ASSERT_EQ(m.keyboard.checkpoints().size(), 3u);
+  EXPECT_EQ(title(m.keyboard.checkpoints()[0]), "DICIEMBRE 1800");
   EXPECT_EQ(m.tones().size(), 3u) << "each move without a day beeps";
-  EXPECT_EQ(m.keys.checkpoints()[1].text(), m.keys.checkpoints()[0].text());
-  EXPECT_EQ(title(m.keys.last()), "  ENERO 1801  ");
-  expect_month(m.keys.last(), 4, 31);
+  EXPECT_EQ(m.keyboard.checkpoints()[1].text(), m.keyboard.checkpoints()[0].text());
+  EXPECT_EQ(title(m.keyboard.last()), "  ENERO 1801  ");
+  expect_month(m.keyboard.last(), 4, 31);
 }
 
 TEST_F(CalendarTest, BarKeepsItsCellOrLandsOnTheFirstSunday) {
@@ -234,21 +234,21 @@ TEST_F(CalendarTest, BarKeepsItsCellOrLandsOnTheFirstSunday) {
     machine.date.set(1990, 12, 25);
     forms::FormService service(machine.machine(), forms::built_in_settings());
     for (forms::KeyCode code : c.keys)
-      machine.keys.press(code);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kEsc);
+      machine.keyboard.press(code);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kEsc);
     app::CALENDAR(service);
-    const HeadlessDisplay& screen = machine.keys.last();
+    const HeadlessDisplay& screen = machine.keyboard.last();
     EXPECT_EQ(bar_cells(screen), std::vector<GridCell>{c.bar});
     EXPECT_EQ(day_cell(screen, c.bar.week_row, c.bar.weekday), c.day);
   }
 }
 
 TEST_F(CalendarTest, CtrlHomeGoesBackToTodaysMonthAndYear) {
-  m.keys.press({key::kCtrlPgDn, key::kPgDn, key::kPgDn, key::kCtrlHome});
+  m.keyboard.press({key::kCtrlPgDn, key::kPgDn, key::kPgDn, key::kCtrlHome});
   run_calendar_then_close();
-  EXPECT_EQ(title(m.keys.last()), "DICIEMBRE 1990");
-  expect_month(m.keys.last(), 6, 31);
+  EXPECT_EQ(title(m.keyboard.last()), "DICIEMBRE 1990");
+  expect_month(m.keyboard.last(), 6, 31);
 }
 
 TEST_F(CalendarTest, SystemDateOutsideTheRangeShowsItsMonthWithoutDays) {
@@ -279,12 +279,12 @@ TEST_F(CalendarTest, SystemDateOutsideTheRangeShowsItsMonthWithoutDays) {
     machine.date.set(c.year, c.month, c.day);
     forms::FormService service(machine.machine(), forms::built_in_settings());
     for (forms::KeyCode code : c.keys)
-      machine.keys.press(code);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kEsc);
+      machine.keyboard.press(code);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kEsc);
     app::CALENDAR(service);
-    EXPECT_EQ(title(machine.keys.last()), c.title);
-    expect_month(machine.keys.last(), c.first_weekday, c.days);
+    EXPECT_EQ(title(machine.keyboard.last()), c.title);
+    expect_month(machine.keyboard.last(), c.first_weekday, c.days);
   }
 }
 
@@ -303,11 +303,11 @@ TEST_F(CalendarTest, RectangleGrowsOneFramePerStep) {
 }
 
 TEST_F(CalendarTest, KeysThatOnlyCompleteTheBarRedrawWithoutReopening) {
-  m.keys.press({key::kCtrlEnter, key::kBackspace, key::kIns, key::kDel, 'a'});
+  m.keyboard.press({key::kCtrlEnter, key::kBackspace, key::kIns, key::kDel, 'a'});
   run_calendar_then_close();
   EXPECT_EQ(m.holds().size(), 5u) << "the rectangle was replayed";
-  EXPECT_EQ(title(m.keys.last()), "DICIEMBRE 1990");
-  EXPECT_EQ(bar_cells(m.keys.last()), (std::vector<GridCell>{{5, 2}}));
+  EXPECT_EQ(title(m.keyboard.last()), "DICIEMBRE 1990");
+  EXPECT_EQ(bar_cells(m.keyboard.last()), (std::vector<GridCell>{{5, 2}}));
 }
 
 TEST_F(CalendarTest, FreeMemoryShowsTheMachinesFigureInSixDigits) {
@@ -321,11 +321,11 @@ TEST_F(CalendarTest, FreeMemoryShowsTheMachinesFigureInSixDigits) {
     AppMachine machine;
     machine.memory.set(c.bytes);
     forms::FormService service(machine.machine(), forms::built_in_settings());
-    machine.keys.checkpoint();
-    machine.keys.press(key::kEsc);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kEsc);
     app::CALENDAR(service);
-    EXPECT_EQ(text_at(machine.keys.last(), kMemoryRow, 62, 68), c.shown);
-    EXPECT_EQ(text_at(machine.keys.last(), kMemoryRow, 47, 74),
+    EXPECT_EQ(text_at(machine.keyboard.last(), kMemoryRow, 62, 68), c.shown);
+    EXPECT_EQ(text_at(machine.keyboard.last(), kMemoryRow, 47, 74),
               "Memoria libre: " + std::string(c.shown) + " Bytes");
   }
 }
@@ -333,8 +333,8 @@ TEST_F(CalendarTest, FreeMemoryShowsTheMachinesFigureInSixDigits) {
 TEST_F(CalendarTest, ClosingPutsBackTheListScreenCellForCell) {
   const HeadlessDisplay before = m.display;
   for (forms::KeyCode closing : {key::kEsc, key::kEnter}) {
-    m.keys.press({key::kPgDn, key::kCtrlPgUp});
-    m.keys.press(closing);
+    m.keyboard.press({key::kPgDn, key::kCtrlPgUp});
+    m.keyboard.press(closing);
     app::CALENDAR(forms);
     EXPECT_EQ(m.display.text(), before.text());
     EXPECT_EQ(m.display.attributes(), before.attributes());

@@ -101,10 +101,10 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
 TEST_F(Greeting, AnyKeyEndsIt) {
   for (forms::KeyCode key : {forms::KeyCode{'x'}, forms::key::kEsc, forms::key::kEnter}) {
     AppMachine machine;
-    machine.keys.press(key);
+    machine.keyboard.press(key);
     forms::FormService forms(machine.machine(), forms::built_in_settings());
     greeting::GREETING(forms);
-    EXPECT_EQ(machine.keys.keys_left(), 0u);
+    EXPECT_EQ(machine.keyboard.keys_left(), 0u);
     EXPECT_TRUE(machine.tones().empty());
     EXPECT_TRUE(machine.waits().empty());
   }
@@ -125,10 +125,10 @@ TEST_F(Greeting, MoreBirthdaysThanLinesEndWithHowManyMore) {
   for (int i = 1; i <= 9; ++i)
     file += note_line(kToday, "P", "DEC 25, MAR", "Cumple " + std::to_string(i));
   write_file("AGENDO.FIL", file);
-  m.keys.checkpoint();
-  m.keys.press('x');
+  m.keyboard.checkpoint();
+  m.keyboard.press('x');
   run();
-  EXPECT_EQ(note_lines(m.keys.last()),
+  EXPECT_EQ(note_lines(m.keyboard.last()),
             (std::vector<std::string>{"Cumple 1", "Cumple 2", "Cumple 3", "Cumple 4", "Cumple 5",
                                       "Cumple 6", "... y 3 m\u00e1s"}));
 }

@@ -42,9 +42,6 @@ class AppMachine : public platform::headless::HeadlessMachine {
   const std::vector<Pause>& waits() const { return waits_; }
   const std::vector<Pause>& holds() const { return holds_; }
   const std::vector<Pause>& tones() const { return tones_; }
-
-  // The name the tests used for the keyboard before it became the headless machine's.
-  platform::headless::ScriptedKeyboard& keys = keyboard;
   // Every frame presented shows only black blanks on the display's top rows, as every screen of
   // the program leaves them (a window of 23 rows does not show them); a frame that does not
   // fails the test. The greeting program, whose window covers the whole display, turns it off.

@@ -62,7 +62,9 @@ class ListTest : public app_test::InTempDirectory {
     InTempDirectory::SetUp();
     m.date.set(1990, 12, 25);
   }
-  const HeadlessDisplay& at(std::size_t checkpoint) { return m.keys.checkpoints().at(checkpoint); }
+  const HeadlessDisplay& at(std::size_t checkpoint) {
+    return m.keyboard.checkpoints().at(checkpoint);
+  }
 
   AppMachine m;
 };
@@ -90,11 +92,11 @@ TEST_F(ListTest, MovesByOneLineAndBeepsAtTheEnds) {
     machine.date.set(1990, 12, 25);
     write_file("AGENDO.FIL", notes_file(c.notes));
     for (forms::KeyCode code : c.keys)
-      machine.keys.press(code);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kShiftEsc);
+      machine.keyboard.press(code);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
-    EXPECT_EQ(lines(machine.keys.last()), c.top == 0 ? showing(1, 0) : showing(c.top, c.notes));
+    EXPECT_EQ(lines(machine.keyboard.last()), c.top == 0 ? showing(1, 0) : showing(c.top, c.notes));
     EXPECT_EQ(machine.tones().size(), c.beeps);
   }
 }
@@ -117,14 +119,14 @@ TEST_F(ListTest, DeleteTakesTheTopLineAway) {
     AppMachine machine;
     machine.date.set(1990, 12, 25);
     write_file("AGENDO.FIL", notes_file(c.notes));
-    machine.keys.press(key::kDown, c.downs);
-    machine.keys.press(key::kDel);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kCtrlEnter);
+    machine.keyboard.press(key::kDown, c.downs);
+    machine.keyboard.press(key::kDel);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kCtrlEnter);
     EXPECT_EQ(run_program(machine), 0);
-    EXPECT_EQ(lines(machine.keys.last()), c.after);
+    EXPECT_EQ(lines(machine.keyboard.last()), c.after);
     if (c.notes == 1) {
-      EXPECT_EQ(line_day(machine.keys.last(), 1), std::string(11, ' '));
+      EXPECT_EQ(line_day(machine.keyboard.last(), 1), std::string(11, ' '));
     }
     EXPECT_TRUE(machine.tones().empty());
     EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(c.notes, c.downs + 1));
@@ -133,12 +135,12 @@ TEST_F(ListTest, DeleteTakesTheTopLineAway) {
 
 TEST_F(ListTest, NewNoteAbandonedChangesNothing) {
   write_file("AGENDO.FIL", notes_file(3));
-  m.keys.checkpoint();
-  m.keys.press(key::kIns);
-  m.keys.type("0315");
-  m.keys.press({key::kEnter, key::kEnter, 'x', key::kEnter, key::kEnter, key::kCtrlEsc});
-  m.keys.checkpoint();
-  m.keys.press(key::kCtrlEnter);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kIns);
+  m.keyboard.type("0315");
+  m.keyboard.press({key::kEnter, key::kEnter, 'x', key::kEnter, key::kEnter, key::kCtrlEsc});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kCtrlEnter);
   EXPECT_EQ(run_program(m), 0);
   EXPECT_EQ(at(1).text(), at(0).text());
   EXPECT_EQ(at(1).attributes(), at(0).attributes());
@@ -147,18 +149,18 @@ TEST_F(ListTest, NewNoteAbandonedChangesNothing) {
 
 TEST_F(ListTest, NewNoteStandsOnTheTopLineAtItsPlace) {
   write_file("AGENDO.FIL", notes_file(3));
-  m.keys.press(key::kIns);
-  m.keys.type("0102");  // 2 January 1991, behind Nota 02 of the same day
-  m.keys.press(key::kEnter, 2);
-  m.keys.type("Nueva");
-  m.keys.press({key::kEnter, key::kEnter, key::kCtrlEnter});
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.press(key::kIns);
+  m.keyboard.type("0102");  // 2 January 1991, behind Nota 02 of the same day
+  m.keyboard.press(key::kEnter, 2);
+  m.keyboard.type("Nueva");
+  m.keyboard.press({key::kEnter, key::kEnter, key::kCtrlEnter});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
   std::vector<std::string> want = {"Nueva", nota(3)};
   want.resize(12);
-  EXPECT_EQ(lines(m.keys.last()), want);
-  EXPECT_EQ(line_day(m.keys.last(), 1), "JAN  2, MIE");
+  EXPECT_EQ(lines(m.keyboard.last()), want);
+  EXPECT_EQ(line_day(m.keyboard.last(), 1), "JAN  2, MIE");
 }
 
 TEST_F(ListTest, CorrectionGoesBackAtThePlaceOfItsDate) {
@@ -189,30 +191,30 @@ TEST_F(ListTest, CorrectionGoesBackAtThePlaceOfItsDate) {
     AppMachine machine;
     machine.date.set(1990, 12, 25);
     write_file("AGENDO.FIL", a + b + c);
-    machine.keys.press(key::kEnter);
+    machine.keyboard.press(key::kEnter);
     for (forms::KeyCode code : cs.form_keys)
-      machine.keys.press(code);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kCtrlEnter);
+      machine.keyboard.press(code);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kCtrlEnter);
     EXPECT_EQ(run_program(machine), 0);
     std::vector<std::string> want = cs.shown;
     want.resize(12);
-    EXPECT_EQ(lines(machine.keys.last()), want);
+    EXPECT_EQ(lines(machine.keyboard.last()), want);
     EXPECT_EQ(read_file("AGENDO.FIL"), cs.saved);
   }
 }
 
 TEST_F(ListTest, EscBeepsAndTheCalendarLeavesTheScreenAsItWas) {
   write_file("AGENDO.FIL", notes_file(14));
-  m.keys.press(key::kDown);
-  m.keys.checkpoint();
-  m.keys.press({key::kEsc, 'x'});
-  m.keys.checkpoint();
-  m.keys.press(key::kF10);
-  m.keys.checkpoint();
-  m.keys.press({key::kPgDn, key::kEsc});
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.press(key::kDown);
+  m.keyboard.checkpoint();
+  m.keyboard.press({key::kEsc, 'x'});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kF10);
+  m.keyboard.checkpoint();
+  m.keyboard.press({key::kPgDn, key::kEsc});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
   EXPECT_EQ(m.tones().size(), 2u) << "Esc and x beep";
   for (std::size_t i : {1u, 3u}) {
@@ -245,16 +247,16 @@ TEST_F(ListTest, F1ShowsTheHelpTopicOfTheScreenInForce) {
     AppMachine machine;
     machine.date.set(1990, 12, 25);
     for (forms::KeyCode code : c.to_screen)
-      machine.keys.press(code);
-    machine.keys.press(key::kF1);
-    machine.keys.checkpoint();
-    machine.keys.press(key::kEsc);
+      machine.keyboard.press(code);
+    machine.keyboard.press(key::kF1);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kEsc);
     for (forms::KeyCode code : c.to_list)
-      machine.keys.press(code);
-    machine.keys.press(key::kShiftEsc);
+      machine.keyboard.press(code);
+    machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
-    EXPECT_NE(machine.keys.last().text().find(c.shown), std::string::npos)
-        << app_test::describe(machine.keys.last());
+    EXPECT_NE(machine.keyboard.last().text().find(c.shown), std::string::npos)
+        << app_test::describe(machine.keyboard.last());
   }
 }
 
@@ -263,19 +265,19 @@ TEST_F(ListTest, FullListShowsWhyANewNoteCannotGoIn) {
   for (int i = 0; i < 65535; ++i)
     file += note_line("69400", "P", "JAN  1, MAR", "Nota");
   write_file("AGENDO.FIL", file);
-  m.keys.press(key::kIns);
-  m.keys.type("0315");
-  m.keys.press(key::kEnter, 4);
-  m.keys.press(key::kCtrlEnter);
-  m.keys.checkpoint();
-  m.keys.press(key::kEnter);  // leaves the message
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.press(key::kIns);
+  m.keyboard.type("0315");
+  m.keyboard.press(key::kEnter, 4);
+  m.keyboard.press(key::kCtrlEnter);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kEnter);  // leaves the message
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
-  EXPECT_NE(m.keys.checkpoints()[0].text().find("INSUFFICIENT MEMORY"), std::string::npos)
-      << app_test::describe(m.keys.checkpoints()[0]);
-  EXPECT_EQ(line_text(m.keys.last(), 1), "Nota");
-  EXPECT_EQ(m.keys.last().text().find("INSUFFICIENT MEMORY"), std::string::npos);
+  EXPECT_NE(m.keyboard.checkpoints()[0].text().find("INSUFFICIENT MEMORY"), std::string::npos)
+      << app_test::describe(m.keyboard.checkpoints()[0]);
+  EXPECT_EQ(line_text(m.keyboard.last(), 1), "Nota");
+  EXPECT_EQ(m.keyboard.last().text().find("INSUFFICIENT MEMORY"), std::string::npos);
 }
 
 TEST_F(ListTest, FailedSaveIsShownAndTheListStays) {
@@ -283,19 +285,19 @@ TEST_F(ListTest, FailedSaveIsShownAndTheListStays) {
   platform::headless::FailingFiles files;
   AppMachine machine(files);
   machine.date.set(1990, 12, 25);
-  machine.keys.press(key::kDel);
-  machine.keys.press(key::kCtrlEnter);
-  machine.keys.checkpoint();
-  machine.keys.press(key::kEnter);  // leaves the message
-  machine.keys.checkpoint();
-  machine.keys.press(key::kShiftEsc);
+  machine.keyboard.press(key::kDel);
+  machine.keyboard.press(key::kCtrlEnter);
+  machine.keyboard.checkpoint();
+  machine.keyboard.press(key::kEnter);  // leaves the message
+  machine.keyboard.checkpoint();
+  machine.keyboard.press(key::kShiftEsc);
   files.fail_from(platform::headless::FileCall::kWrite, 1, ENOSPC);
   EXPECT_EQ(run_program(machine), 0);
-  ASSERT_EQ(machine.keys.checkpoints().size(), 2u);
-  EXPECT_NE(machine.keys.checkpoints()[0].text().find(platform::error_text(ENOSPC)),
+  ASSERT_EQ(machine.keyboard.checkpoints().size(), 2u);
+  EXPECT_NE(machine.keyboard.checkpoints()[0].text().find(platform::error_text(ENOSPC)),
             std::string::npos)
-      << app_test::describe(machine.keys.checkpoints()[0]);
-  EXPECT_EQ(line_text(machine.keys.last(), 1), nota(2));
+      << app_test::describe(machine.keyboard.checkpoints()[0]);
+  EXPECT_EQ(line_text(machine.keyboard.last(), 1), nota(2));
   EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(2));
 }
 

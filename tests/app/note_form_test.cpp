@@ -62,7 +62,7 @@ class FormRun {
       for (forms::KeyCode alert : {key::kShiftEsc, key::kCtrlEnter, key::kEsc, key::kF10})
         forms.SET_ALERT(alert);
     } else {
-      m.keys.press(key::kEsc);
+      m.keyboard.press(key::kEsc);
       app::CALENDAR(forms);
     }
   }
@@ -70,7 +70,7 @@ class FormRun {
   std::size_t run() {
     const std::size_t before = m.tones().size();
     app::GET_NOTE(forms, buffer);
-    EXPECT_EQ(m.keys.keys_left(), 0u) << "keys left over";
+    EXPECT_EQ(m.keyboard.keys_left(), 0u) << "keys left over";
     return m.tones().size() - before;
   }
 
@@ -106,8 +106,8 @@ TEST(NoteFormTest, DateTypedGivesTheNextSuchDayOnOrAfterToday) {
     SCOPED_TRACE(std::string(c.typed) + " on " + std::to_string(c.year) + "-" +
                  std::to_string(c.month) + "-" + std::to_string(c.day));
     FormRun form(Alerts::kStart, c.year, c.month, c.day);
-    form.m.keys.type(c.typed);
-    complete_after_date(form.m.keys);
+    form.m.keyboard.type(c.typed);
+    complete_after_date(form.m.keyboard);
     EXPECT_EQ(form.run(), 0u);
     const Fields got = fields_of(form.buffer);
     EXPECT_EQ(got.date, c.date);
@@ -120,11 +120,11 @@ TEST(NoteFormTest, RefusedDatesBeepAndEntryStaysOnTheDate) {
   for (const char* refused : {"1301", "0010", "0500", "0532", ""}) {
     SCOPED_TRACE(std::string("typed '") + refused + "'");
     FormRun form(Alerts::kStart);
-    form.m.keys.type(refused);
-    form.m.keys.press(key::kEnter);
+    form.m.keyboard.type(refused);
+    form.m.keyboard.press(key::kEnter);
     // Still in the date field: these digits replace the refused ones.
-    form.m.keys.type("1225");
-    complete_after_date(form.m.keys);
+    form.m.keyboard.type("1225");
+    complete_after_date(form.m.keyboard);
     EXPECT_EQ(form.run(), 1u);
     EXPECT_EQ(fields_of(form.buffer).date, "69393");
   }
@@ -149,11 +149,11 @@ TEST(NoteFormTest, KindMenuStoresTheFirstLetterOrNothingWhenLeftWithDown) {
     SCOPED_TRACE(c.what);
     FormRun form(Alerts::kStart);
     form.buffer = record("", c.kind_before, "", "", "");
-    form.m.keys.type("1225");
-    form.m.keys.press(key::kEnter);
+    form.m.keyboard.type("1225");
+    form.m.keyboard.press(key::kEnter);
     for (forms::KeyCode code : c.keys)
-      form.m.keys.press(code);
-    form.m.keys.press({key::kEnter, key::kEnter, key::kCtrlEnter});
+      form.m.keyboard.press(code);
+    form.m.keyboard.press({key::kEnter, key::kEnter, key::kCtrlEnter});
     EXPECT_EQ(form.run(), 0u);
     EXPECT_EQ(fields_of(form.buffer).kind, c.kind);
   }
@@ -167,12 +167,12 @@ TEST(NoteFormTest, CtrlEscOnThePromptLeavesTheListBufferAsItWas) {
     SCOPED_TRACE(std::string(before.all()));
     FormRun form(Alerts::kStart);
     form.buffer = before;
-    form.m.keys.type("0315");
-    form.m.keys.press({key::kEnter, key::kTab, key::kEnter});
-    form.m.keys.type("Otra nota");
-    form.m.keys.press(key::kEnter);
-    form.m.keys.type("Otro comentario");
-    form.m.keys.press({key::kEnter, key::kCtrlEsc});
+    form.m.keyboard.type("0315");
+    form.m.keyboard.press({key::kEnter, key::kTab, key::kEnter});
+    form.m.keyboard.type("Otra nota");
+    form.m.keyboard.press(key::kEnter);
+    form.m.keyboard.type("Otro comentario");
+    form.m.keyboard.press({key::kEnter, key::kCtrlEsc});
     EXPECT_EQ(form.run(), 0u);
     EXPECT_EQ(form.buffer, before);
   }
@@ -180,20 +180,20 @@ TEST(NoteFormTest, CtrlEscOnThePromptLeavesTheListBufferAsItWas) {
 
 TEST(NoteFormTest, CompletingStoresAllFiveFieldsAndOnlyCtrlEnterOnThePromptCompletes) {
   FormRun form(Alerts::kStart);
-  form.m.keys.type("1225");
-  form.m.keys.press(key::kEsc);  // Esc completes every field as Enter
-  form.m.keys.press({key::kTab, key::kEsc});
-  form.m.keys.type("Boda de Ana");
-  form.m.keys.press(key::kEsc);
-  form.m.keys.type("Iglesia");
-  form.m.keys.press(key::kEsc);
-  form.m.keys.checkpoint();
+  form.m.keyboard.type("1225");
+  form.m.keyboard.press(key::kEsc);  // Esc completes every field as Enter
+  form.m.keyboard.press({key::kTab, key::kEsc});
+  form.m.keyboard.type("Boda de Ana");
+  form.m.keyboard.press(key::kEsc);
+  form.m.keyboard.type("Iglesia");
+  form.m.keyboard.press(key::kEsc);
+  form.m.keyboard.checkpoint();
   // On the prompt Esc, a letter and Enter beep, and the prompt waits again.
-  form.m.keys.press({key::kEsc, 'x', key::kEnter});
-  form.m.keys.press(key::kUp);  // back to the comment
-  form.m.keys.press(key::kEnd);
-  form.m.keys.type(" mayor");
-  form.m.keys.press({key::kEnter, key::kCtrlEnter});
+  form.m.keyboard.press({key::kEsc, 'x', key::kEnter});
+  form.m.keyboard.press(key::kUp);  // back to the comment
+  form.m.keyboard.press(key::kEnd);
+  form.m.keyboard.type(" mayor");
+  form.m.keyboard.press({key::kEnter, key::kCtrlEnter});
   EXPECT_EQ(form.run(), 3u);
   const Fields got = fields_of(form.buffer);
   EXPECT_EQ(got.date, "69393");
@@ -202,7 +202,7 @@ TEST(NoteFormTest, CompletingStoresAllFiveFieldsAndOnlyCtrlEnterOnThePromptCompl
   EXPECT_EQ(got.text, "Boda de Ana");
   EXPECT_EQ(got.comment, "Iglesia mayor");
   // The prompt waits in its own colour at row 12, column 14 of the form.
-  const HeadlessDisplay& prompt = form.m.keys.last();
+  const HeadlessDisplay& prompt = form.m.keyboard.last();
   EXPECT_EQ(text_at(prompt, 16, 26, 57), "Teclee Ctrl-Enter para Completar");
   EXPECT_EQ(prompt.at(16, 26).attr, 0xCB);
 }
@@ -251,9 +251,9 @@ TEST(NoteFormTest, KeysOfTheFormBeforeAndAfterTheCalendar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FormRun form(c.alerts);
-    form.m.keys.type("1225");
+    form.m.keyboard.type("1225");
     for (forms::KeyCode code : c.after_date)
-      form.m.keys.press(code);
+      form.m.keyboard.press(code);
     EXPECT_EQ(form.run(), c.beeps);
     EXPECT_EQ(fields_of(form.buffer).text, c.text);
     EXPECT_EQ(fields_of(form.buffer).date, "69393");
@@ -263,18 +263,18 @@ TEST(NoteFormTest, KeysOfTheFormBeforeAndAfterTheCalendar) {
 TEST(NoteFormTest, PassingThroughAnUnchangedDateKeepsIt) {
   FormRun form(Alerts::kStart);
   form.buffer = record("69400", "P", "JAN  1, MAR", "A\xA4o nuevo", "");
-  complete_after_date(form.m.keys);
+  complete_after_date(form.m.keyboard);
   EXPECT_EQ(form.run(), 0u);
   EXPECT_EQ(form.buffer, record("69400", "P", "JAN  1, MAR", "A\xA4o nuevo", ""));
 }
 
 TEST(NoteFormTest, NewNoteFormAsFirstShown) {
   FormRun form(Alerts::kStart);
-  form.m.keys.checkpoint();
-  form.m.keys.type("1225");
-  complete_after_date(form.m.keys);
+  form.m.keyboard.checkpoint();
+  form.m.keyboard.type("1225");
+  complete_after_date(form.m.keyboard);
   form.run();
-  app_test::expect_golden(form.m.keys.last(), "note_form_new");
+  app_test::expect_golden(form.m.keyboard.last(), "note_form_new");
 }
 
 }  // namespace

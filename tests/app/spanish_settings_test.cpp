@@ -21,15 +21,15 @@ TEST_F(SpanishSettings, ANoteAddedWithThemShowsTheSpanishMonth) {
   std::filesystem::copy_file(AGENDOR9_SPANISH_OPTIONS, "OPTIONS.CTL");
   AppMachine m;
   m.date.set(2026, 12, 24);
-  m.keys.press(key::kIns);
-  m.keys.type("1225");
-  m.keys.press({key::kEnter, key::kEnter});  // the date, then PERMANENTE
-  m.keys.type("Navidad");
-  m.keys.press({key::kEnter, key::kEnter, key::kCtrlEnter});
-  m.keys.checkpoint();
-  m.keys.press(key::kCtrlEnter);
+  m.keyboard.press(key::kIns);
+  m.keyboard.type("1225");
+  m.keyboard.press({key::kEnter, key::kEnter});  // the date, then PERMANENTE
+  m.keyboard.type("Navidad");
+  m.keyboard.press({key::kEnter, key::kEnter, key::kCtrlEnter});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kCtrlEnter);
   EXPECT_EQ(run_program(m), 0);
-  EXPECT_EQ(line_day(m.keys.last(), 1), "DIC 25, VIE");
+  EXPECT_EQ(line_day(m.keyboard.last(), 1), "DIC 25, VIE");
   EXPECT_EQ(read_file("AGENDO.FIL").substr(5, 12), "PDIC 25, VIE");
 }
 

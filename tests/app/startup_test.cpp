@@ -43,10 +43,10 @@ class StartUpTest : public app_test::InTempDirectory {
 };
 
 TEST_F(StartUpTest, FirstScreenOfAnEmptyDirectory) {
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
-  const HeadlessDisplay& screen = m.keys.last();
+  const HeadlessDisplay& screen = m.keyboard.last();
   EXPECT_EQ(text_at(screen, 4, 36, 47), "ANIVERSARIOS");
   EXPECT_EQ(text_at(screen, 4, 55, 71), "Hoy es 25/12/1990");
   // Window columns 1 to 7 and 74 to 79 are not drawn: the black beneath shows through.
@@ -65,8 +65,8 @@ TEST_F(StartUpTest, FirstScreenOfAnEmptyDirectory) {
 
 TEST_F(StartUpTest, NoteOfTodayShowsTheAlertWhileTheTunePlays) {
   write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Boda de Ana"));
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
 
   struct Heard {
@@ -91,7 +91,7 @@ TEST_F(StartUpTest, NoteOfTodayShowsTheAlertWhileTheTunePlays) {
   }
   EXPECT_EQ(at - tones[0].started_at, 60u);
   // The window went with the tune, without waiting for a key.
-  const HeadlessDisplay& list = m.keys.last();
+  const HeadlessDisplay& list = m.keyboard.last();
   EXPECT_NE(alert_text(list), kAlertText);
   EXPECT_EQ(line_day(list, 1), "DEC 25, MAR");
   EXPECT_EQ(line_text(list, 1), "Boda de Ana");
@@ -114,7 +114,7 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
     AppMachine machine;
     machine.date.set(1990, 12, 25);
     write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", c.text));
-    machine.keys.press(key::kShiftEsc);
+    machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(machine.commands.started(),
               c.birthday ? std::vector<std::string>{"BRINDOX2.EXE"} : std::vector<std::string>{});
@@ -126,15 +126,15 @@ TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
   write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Cumple de Eva") +
                                note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
   m.commands.found = false;
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
   const auto& tones = m.tones();
   ASSERT_EQ(tones.size(), 4u);
   for (const auto& tone : tones)
     EXPECT_EQ(alert_text(tone.screen), kAlertText);
   // The note, and the one behind it, are in the list once each.
-  const HeadlessDisplay& list = m.keys.last();
+  const HeadlessDisplay& list = m.keyboard.last();
   EXPECT_NE(alert_text(list), kAlertText);
   EXPECT_EQ(line_text(list, 1), "Cumple de Eva");
   EXPECT_EQ(line_text(list, 2), "A\u00f1o nuevo");
@@ -151,10 +151,10 @@ TEST_F(StartUpTest, DisplayComesBackAfterTheGreetingAndLoadingGoesOn) {
       for (int column = 1; column <= 80; ++column)
         display.at(row, column) = {'#', 0x4E};
   };
-  m.keys.checkpoint();
-  m.keys.press(key::kShiftEsc);
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
-  const HeadlessDisplay& list = m.keys.last();
+  const HeadlessDisplay& list = m.keyboard.last();
   for (int row = 1; row <= 25; ++row) {
     if (row >= 7 && row <= 18) continue;  // the list area, filled after loading
     EXPECT_EQ(list.text(row), before_child.text(row)) << "row " << row;
@@ -196,7 +196,7 @@ TEST_F(StartUpTest, NotesOfTodayAreAnnouncedOneByOneInFileOrder) {
     machine.commands.child = [&](platform::Display&) {
       tones_before_greeting = machine.tones().size();
     };
-    machine.keys.press(key::kShiftEsc);
+    machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
     const auto& tones = machine.tones();
     ASSERT_EQ(tones.size(), c.tones);
@@ -210,18 +210,18 @@ TEST_F(StartUpTest, NotesOfTodayAreAnnouncedOneByOneInFileOrder) {
 
 TEST_F(StartUpTest, TypicalRoadAddsANoteAndSavesItWithABackup) {
   m.date.set(1990, 12, 24);
-  m.keys.press(key::kIns);
-  m.keys.type("1225");
-  m.keys.press({key::kEnter, key::kEnter});  // the date, then PERMANENTE
-  m.keys.type("Boda de Ana y Luis");
-  m.keys.press(key::kEnter);
-  m.keys.type("Iglesia de San Juan");
-  m.keys.press({key::kEnter, key::kCtrlEnter});
-  m.keys.checkpoint();
-  m.keys.press(key::kCtrlEnter);
+  m.keyboard.press(key::kIns);
+  m.keyboard.type("1225");
+  m.keyboard.press({key::kEnter, key::kEnter});  // the date, then PERMANENTE
+  m.keyboard.type("Boda de Ana y Luis");
+  m.keyboard.press(key::kEnter);
+  m.keyboard.type("Iglesia de San Juan");
+  m.keyboard.press({key::kEnter, key::kCtrlEnter});
+  m.keyboard.checkpoint();
+  m.keyboard.press(key::kCtrlEnter);
   EXPECT_EQ(run_program(m), 0);
-  EXPECT_EQ(line_day(m.keys.last(), 1), "DEC 25, MAR");
-  EXPECT_EQ(line_text(m.keys.last(), 1), "Boda de Ana y Luis");
+  EXPECT_EQ(line_day(m.keyboard.last(), 1), "DEC 25, MAR");
+  EXPECT_EQ(line_text(m.keyboard.last(), 1), "Boda de Ana y Luis");
   EXPECT_EQ(read_file("AGENDO.FIL"),
             "69393PDEC 25, MARBoda de Ana y Luis                    Iglesia de San Juan\r\n");
   // The data file the start created (empty) is the backup now.
@@ -247,7 +247,7 @@ TEST_F(StartUpTest, EveryWayToEndGivesExitCodeZero) {
     write_file("AGENDO.FIL", file);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    machine.keys.press(c.key);
+    machine.keyboard.press(c.key);
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(app_test::file_exists("AGENDO.BAK"), c.saved);
     if (c.saved) {
@@ -268,11 +268,11 @@ TEST_F(StartUpTest, EscInTheStopBoxEndsWithExitCodeZeroAndWritesNothing) {
   files.fail_from(platform::headless::FileCall::kRead, 1, EIO);
   AppMachine machine(files);
   machine.date.set(1990, 12, 25);
-  machine.keys.checkpoint();
-  machine.keys.press(key::kEsc);
+  machine.keyboard.checkpoint();
+  machine.keyboard.press(key::kEsc);
   EXPECT_EQ(run_program(machine), 0);
-  EXPECT_NE(machine.keys.last().text().find("Program Stop"), std::string::npos)
-      << app_test::describe(machine.keys.last());
+  EXPECT_NE(machine.keyboard.last().text().find("Program Stop"), std::string::npos)
+      << app_test::describe(machine.keyboard.last());
   EXPECT_EQ(read_file("AGENDO.FIL"), file);
   EXPECT_FALSE(app_test::file_exists("AGENDO.BAK"));
 }

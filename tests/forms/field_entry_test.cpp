@@ -27,9 +27,9 @@ class FieldEntryTest : public FormsTest {
   Outcome accept_on_form(int field, std::initializer_list<KeyCode> keys) {
     forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     forms.SELECT_FIELD(field);
-    machine.keyboard.push(keys);
+    machine.keyboard.press(keys);
     forms.ACCEPT();
-    EXPECT_EQ(machine.keyboard.remaining(), 0u) << "keys left over";
+    EXPECT_EQ(machine.keyboard.keys_left(), 0u) << "keys left over";
     return {forms.FIELD_NUMBER(), forms.LAST_KEY()};
   }
   // Runs ACCEPT until the keys run out, then checks what the display shows while it waits.
@@ -85,7 +85,7 @@ TEST_F(FieldEntryTest, EntryFieldEditingKeys) {
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(3);
     press(c.keys);
-    machine.keyboard.push(key::kEnter);
+    machine.keyboard.press(key::kEnter);
     service.ACCEPT();
     EXPECT_EQ(form.text_value(), fixed(c.value, 38));
     EXPECT_EQ(service.FIELD_NUMBER(), 3);
@@ -177,7 +177,7 @@ TEST_F(FieldEntryTest, EntryFieldIsCutToItsVariableAndAChoiceFieldIsNot) {
   EXPECT_EQ(text(2, 1, 10), "PERMANENTE");
   EXPECT_EQ(attr(2, 10), 0x70);
   machine.keyboard.type("abcde");
-  machine.keyboard.push(key::kEnter);
+  machine.keyboard.press(key::kEnter);
   forms.ACCEPT();
   EXPECT_EQ(std::string_view(word.data(), 4), "abcd");
   EXPECT_EQ(beeps(), 1);
@@ -247,7 +247,7 @@ TEST_F(FieldEntryTest, DateFieldTypesOverTheBlankDate) {
     form.date = c.start;
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     press(c.keys);
-    machine.keyboard.push(key::kEnter);
+    machine.keyboard.press(key::kEnter);
     service.ACCEPT();
     EXPECT_EQ(form.date, c.value);
     EXPECT_EQ(beeps(), c.beeps);
@@ -258,14 +258,14 @@ TEST_F(FieldEntryTest, InsertModeCarriesOverToLaterFieldsButNotIntoFixedOnes) {
   assign(TextVar(form.comment), "XY");
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   forms.SELECT_FIELD(3);
-  machine.keyboard.push({key::kIns, key::kEnter});
+  machine.keyboard.press({key::kIns, key::kEnter});
   forms.ACCEPT();
-  machine.keyboard.push({'a', 'b', key::kEnter});
+  machine.keyboard.press({'a', 'b', key::kEnter});
   forms.ACCEPT();
   EXPECT_EQ(forms.FIELD_NUMBER(), 4);
   EXPECT_EQ(std::string_view(form.comment.data(), 4), "abXY");
   forms.SELECT_FIELD(1);
-  machine.keyboard.push({'1', '2', '2', '5', key::kEnter});
+  machine.keyboard.press({'1', '2', '2', '5', key::kEnter});
   forms.ACCEPT();
   EXPECT_EQ(form.date, 1225);
 }
@@ -274,7 +274,7 @@ TEST_F(FieldEntryTest, CursorShowsTheEditingPlaceAndTheMode) {
   set_text("HOLA");
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   forms.SELECT_FIELD(3);
-  machine.keyboard.push({'a', 'b'});
+  machine.keyboard.press({'a', 'b'});
   // Field 3 sits at display row 12, column 22.
   while_waiting([this] {
     EXPECT_EQ(display().cursor_row(), 12);
@@ -286,12 +286,12 @@ TEST_F(FieldEntryTest, CursorShowsTheEditingPlaceAndTheMode) {
   FormService service(machine.machine(), built_in_settings());
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(3);
-  machine.keyboard.push({key::kIns, key::kEnd});
+  machine.keyboard.press({key::kIns, key::kEnd});
   while_waiting([this] {
     EXPECT_EQ(display().cursor_column(), 26);
     EXPECT_EQ(display().cursor_shape(), CursorShape::kInsert);
   });
-  machine.keyboard.push(key::kEnter);
+  machine.keyboard.press(key::kEnter);
   service.ACCEPT();
   EXPECT_EQ(display().cursor_shape(), CursorShape::kHidden);
   EXPECT_EQ(attr(12, 22), 0x47);  // back in the field's colour
@@ -355,7 +355,7 @@ TEST_F(FieldEntryTest, ChoiceFieldShowsItsItemAndHighlightsIt) {
   // Field 2 at display row 10, column 22; the items at columns 38 and 51.
   EXPECT_EQ(text(10, 22, 10), "          ");  // no item matches a blank kind
   forms.SELECT_FIELD(2);
-  machine.keyboard.push(key::kTab);
+  machine.keyboard.press(key::kTab);
   while_waiting([this] {
     EXPECT_EQ(text(10, 22, 10), "SOLO 1 VEZ");
     EXPECT_EQ(attr(10, 22), 0x4F);
@@ -365,7 +365,7 @@ TEST_F(FieldEntryTest, ChoiceFieldShowsItsItemAndHighlightsIt) {
   FormService service(machine.machine(), built_in_settings());
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(2);
-  machine.keyboard.push({key::kTab, key::kEnter});
+  machine.keyboard.press({key::kTab, key::kEnter});
   service.ACCEPT();
   EXPECT_EQ(text(10, 22, 10), "SOLO 1 VEZ");
   EXPECT_EQ(attr(10, 22), 0x47);
@@ -391,8 +391,8 @@ TEST_F(FieldEntryTest, PauseFieldShowsItsPromptWhileItWaits) {
     FormService service(machine.machine(), built_in_settings());
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(5);
-    machine.keyboard.push(c.key);
-    if (c.field == 4) machine.keyboard.push(key::kEnter);
+    machine.keyboard.press(c.key);
+    if (c.field == 4) machine.keyboard.press(key::kEnter);
     service.ACCEPT();
     EXPECT_EQ(service.FIELD_NUMBER(), c.field);
     EXPECT_EQ(text(16), row_before);
@@ -404,11 +404,11 @@ TEST_F(FieldEntryTest, AfterTheLastFieldEntryResumesOnTheLastField) {
   forms.SET_ALERT(key::kCtrlEnter);
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   forms.SELECT_FIELD(5);
-  machine.keyboard.push(key::kEsc);  // an alert key: completes instead of going back
+  machine.keyboard.press(key::kEsc);  // an alert key: completes instead of going back
   forms.ACCEPT();
   EXPECT_EQ(forms.FIELD_NUMBER(), 5);
   EXPECT_EQ(forms.LAST_KEY(), key::kEsc);
-  machine.keyboard.push(key::kCtrlEnter);
+  machine.keyboard.press(key::kCtrlEnter);
   forms.ACCEPT();
   EXPECT_EQ(forms.FIELD_NUMBER(), 5);
   EXPECT_EQ(forms.LAST_KEY(), key::kCtrlEnter);
@@ -424,7 +424,7 @@ TEST_F(FieldEntryTest, AlertListHoldsSixteenRanges) {
   EXPECT_EQ(form.text_value().substr(0, 4), "qOLA");
   forms.CLEAR_ALERTS();
   forms.SET_ALERT('a', 'z');
-  machine.keyboard.push({key::f(3), 'm'});
+  machine.keyboard.press({key::f(3), 'm'});
   forms.ACCEPT();
   EXPECT_EQ(forms.LAST_KEY(), 'm');
   EXPECT_EQ(beeps(), 1);  // F3 is no alert key any more
@@ -432,7 +432,7 @@ TEST_F(FieldEntryTest, AlertListHoldsSixteenRanges) {
 
 TEST_F(FieldEntryTest, AskRecordsEveryKeyAndOpeningAScreenClearsIt) {
   forms.SET_ALERT(key::kEsc);
-  machine.keyboard.push({key::kEsc, 'x'});
+  machine.keyboard.press({key::kEsc, 'x'});
   forms.ASK();
   EXPECT_EQ(forms.LAST_KEY(), key::kEsc);
   forms.ASK();
@@ -444,7 +444,7 @@ TEST_F(FieldEntryTest, AskRecordsEveryKeyAndOpeningAScreenClearsIt) {
 }
 
 TEST_F(FieldEntryTest, AcceptWithoutAScreenStopsTheProgram) {
-  machine.keyboard.push(key::kEnter);
+  machine.keyboard.press(key::kEnter);
   try {
     forms.ACCEPT();
     FAIL() << "ACCEPT returned";
@@ -533,7 +533,7 @@ TEST_F(PointFieldTest, AMoveBackToItsStartSearchesCellByCell) {
     SCOPED_TRACE(c.key);
     open_with_days({2, 9, 23});
     cell_index = 9;
-    machine.keyboard.push({c.key, key::kEnter});
+    machine.keyboard.press({c.key, key::kEnter});
     forms.ACCEPT();
     EXPECT_EQ(cell_index, c.cell);
     forms.CLOSE_SCREEN(SAMPLE_GRID);
@@ -556,7 +556,7 @@ TEST_F(PointFieldTest, BarShowsInTheSelectedColourAndGoesAway) {
 TEST_F(PointFieldTest, EveryCellBlankWaitsWithoutABar) {
   open_with_days({});
   cell_index = 17;
-  machine.keyboard.push({key::kUp, key::kHome, key::kEnter});
+  machine.keyboard.press({key::kUp, key::kHome, key::kEnter});
   forms.ACCEPT();
   EXPECT_EQ(cell_index, 17);
   EXPECT_EQ(forms.LAST_KEY(), key::kEnter);
@@ -612,9 +612,9 @@ TEST_F(PointFieldTest, WithoutWrapTheEdgesEndTheField) {
     service.OPEN_SCREEN(kSmall, bound);
     service.SELECT_FIELD(2);
     cell_index = static_cast<std::uint8_t>(c.start);
-    machine.keyboard.push(c.key);
-    if (c.field == 1) machine.keyboard.push(key::kEnter);
-    if (c.key == key::kLeft || c.key == key::kRight) machine.keyboard.push(key::kEnter);
+    machine.keyboard.press(c.key);
+    if (c.field == 1) machine.keyboard.press(key::kEnter);
+    if (c.key == key::kLeft || c.key == key::kRight) machine.keyboard.press(key::kEnter);
     service.ACCEPT();
     EXPECT_EQ(service.FIELD_NUMBER(), c.field);
     EXPECT_EQ(cell_index, c.cell);

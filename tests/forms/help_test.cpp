@@ -83,14 +83,14 @@ TEST_F(HelpTest, MessagesWhenNoHelpCanBeShown) {
     fill_pattern(display());
     const std::string before = planes(display());
     machine.speaker.clear();
-    machine.keyboard.push(key::kF1);
+    machine.keyboard.press(key::kF1);
     ask_until_keys_run_out([&] {
       EXPECT_EQ(text(9, 20, 1), "╔");
       EXPECT_EQ(text(10, 21, 38), CENTER(c.message, 38));
       EXPECT_EQ(beeps(), 1);
     });
     // The key that closes the box is used up; the wait goes on.
-    machine.keyboard.push({key::kF1, key::kEnter, 'x'});
+    machine.keyboard.press({key::kF1, key::kEnter, 'x'});
     forms.ASK();
     EXPECT_EQ(forms.LAST_KEY(), 'x');
     EXPECT_EQ(planes(display()), before);
@@ -102,14 +102,14 @@ TEST_F(HelpTest, FoundTopicIsShownAndTheDisplayComesBack) {
   forms.SET_HELP(std::nullopt, "main_hlp");  // names are found in upper case
   fill_pattern(display());
   const std::string before = planes(display());
-  machine.keyboard.push(key::kShiftF1);
+  machine.keyboard.press(key::kShiftF1);
   ask_until_keys_run_out([this] {
     EXPECT_NE(window_title().find(" Principal "), std::string::npos);
     EXPECT_EQ(text(4, 5, 9), "main line");
     EXPECT_EQ(attr(4, 5), 0x30);
     EXPECT_NE(text(22, 4, 74).find("1/1"), std::string::npos);
   });
-  machine.keyboard.push({key::kF1, 'q', key::kEsc, 'x'});
+  machine.keyboard.press({key::kF1, 'q', key::kEsc, 'x'});
   forms.ASK();
   EXPECT_EQ(forms.LAST_KEY(), 'x');
   EXPECT_EQ(beeps(), 1);  // 'q' has nothing to do in the window
@@ -135,7 +135,7 @@ TEST_F(HelpTest, LongTopicPagesThrough) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     machine.speaker.clear();
-    machine.keyboard.push(key::kF1);
+    machine.keyboard.press(key::kF1);
     press(c.keys);
     ask_until_keys_run_out([&] {
       EXPECT_EQ(text(4, 5, 7), c.first_line);
@@ -148,7 +148,7 @@ TEST_F(HelpTest, LongTopicPagesThrough) {
 TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
   write_help(kHelpText);
   forms.SET_HELP(std::nullopt, "MAIN_HLP");
-  machine.keyboard.push(key::kF1);
+  machine.keyboard.press(key::kF1);
   ask_until_keys_run_out(
       [this] { EXPECT_NE(window_title().find("Principal"), std::string::npos); });
 
@@ -164,7 +164,7 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
     service.SET_HELP(kTestFile, "MAIN_HLP");
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(c.field);
-    machine.keyboard.push(key::kF1);
+    machine.keyboard.press(key::kF1);
     machine.keyboard.on_ran_out = [&] {
       EXPECT_NE(window_title().find(c.title), std::string::npos);
     };
@@ -176,7 +176,7 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
   service.SET_HELP(kTestFile);
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(3);
-  machine.keyboard.push({'a', key::kF1, key::kEsc, 'b', key::kEnter});
+  machine.keyboard.press({'a', key::kF1, key::kEsc, 'b', key::kEnter});
   service.ACCEPT();
   EXPECT_EQ(form.text_value().substr(0, 4), "abLA");
 }

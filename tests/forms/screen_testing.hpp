@@ -57,7 +57,7 @@ class FormsTest : public ::testing::Test {
   std::uint8_t attr(int row, int column) { return machine.display.at(row, column).attr; }
   void press(const std::vector<KeyCode>& keys) {
     for (KeyCode code : keys)
-      machine.keyboard.push(code);
+      machine.keyboard.press(code);
   }
 
   platform::headless::HeadlessMachine machine;

@@ -65,7 +65,7 @@ TEST_F(ScreensTest, ClosingPutsBackEveryCellAlsoCellsThatFieldsChanged) {
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   const auto with_form = cells();
   machine.keyboard.type("1225");
-  machine.keyboard.push(key::kEnter);
+  machine.keyboard.press(key::kEnter);
   forms.ACCEPT();
   forms.OPEN_SCREEN(SAMPLE_GRID, grid_variables);
   for (cell_index = 1; cell_index <= 42; ++cell_index)
@@ -380,7 +380,7 @@ TEST_F(ScreensTest, ScrollAreaMovesCharactersAndLeavesColours) {
 
 TEST_F(ScreensTest, NoMemoryForAWindowStopsTheProgram) {
   machine.memory.set(1000);  // less than the 17 x 58 cells of the form need
-  machine.keyboard.push('x');
+  machine.keyboard.press('x');
   try {
     forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     FAIL() << "the window opened";

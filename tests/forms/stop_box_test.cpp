@@ -38,15 +38,15 @@ class StopBoxTest : public FormsTest {
 
 TEST_F(StopBoxTest, CtrlBreakThenEnterGoesOnWithTheDisplayUnchanged) {
   const std::string before = planes(display());
-  machine.keyboard.push_break();
+  machine.keyboard.press_break();
   machine.keyboard.on_ran_out = [this] { expect_box_with("Ctrl-Break"); };
   EXPECT_THROW(forms.ASK(), KeysRanOut);
 
   for (KeyCode go_on : {key::kEnter, key::kCtrlEnter}) {
     SCOPED_TRACE(go_on);
     machine.speaker.clear();
-    machine.keyboard.push_break();
-    machine.keyboard.push({'a', key::kF10, key::kShiftEsc, go_on, 'x'});
+    machine.keyboard.press_break();
+    machine.keyboard.press({'a', key::kF10, key::kShiftEsc, go_on, 'x'});
     forms.ASK();
     EXPECT_EQ(forms.LAST_KEY(), 'x');
     EXPECT_EQ(beeps(), 3);
@@ -59,8 +59,8 @@ TEST_F(StopBoxTest, CtrlBreakThenEscEndsTheProgramWithExitCodeZero) {
     SCOPED_TRACE(quit);
     FormService service(machine.machine(), built_in_settings());
     service.SET_ALERT(key::kEsc);  // the box reads raw keys, not through the alert list
-    machine.keyboard.push_break();
-    machine.keyboard.push(quit);
+    machine.keyboard.press_break();
+    machine.keyboard.press(quit);
     EXPECT_EQ(exit_code_after([&] { service.ASK(); }), 0);
   }
 }
@@ -69,10 +69,10 @@ TEST_F(StopBoxTest, CtrlBreakDuringAFieldKeepsWhatWasTyped) {
   FormVariables form;
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   forms.SELECT_FIELD(3);
-  machine.keyboard.push('a');
-  machine.keyboard.push_break();
-  machine.keyboard.push_break();  // a press in the box itself changes nothing
-  machine.keyboard.push({key::kEnter, 'b', key::kEnter});
+  machine.keyboard.press('a');
+  machine.keyboard.press_break();
+  machine.keyboard.press_break();  // a press in the box itself changes nothing
+  machine.keyboard.press({key::kEnter, 'b', key::kEnter});
   forms.ACCEPT();
   EXPECT_EQ(form.text_value().substr(0, 3), "ab ");
   EXPECT_EQ(forms.FIELD_NUMBER(), 3);
@@ -83,21 +83,21 @@ TEST_F(StopBoxTest, StopBoxShowsTheErrorTextInQuotes) {
   const std::string before = planes(display());
   machine.keyboard.on_ran_out = [this] { expect_box_with("'FILE NOT FOUND'"); };
   EXPECT_THROW(forms.STOP_BOX("FILE NOT FOUND"), KeysRanOut);
-  machine.keyboard.push(key::kEnter);
+  machine.keyboard.press(key::kEnter);
   forms.STOP_BOX("FILE NOT FOUND");
   EXPECT_EQ(planes(display()), before);
 
   const std::string long_text(60, 'E');
   machine.keyboard.on_ran_out = [&] { expect_box_with("'" + long_text.substr(0, 45)); };
   EXPECT_THROW(forms.STOP_BOX(long_text), KeysRanOut);
-  machine.keyboard.push(key::kEsc);
+  machine.keyboard.press(key::kEsc);
   EXPECT_EQ(exit_code_after([&] { forms.STOP_BOX("READ ERROR"); }), 0);
 }
 
 TEST_F(StopBoxTest, HeldBreakWaitsUntilTheHoldEnds) {
   forms.hold_break(true);
-  machine.keyboard.push_break();
-  machine.keyboard.push({'k', 'z'});
+  machine.keyboard.press_break();
+  machine.keyboard.press({'k', 'z'});
   forms.MESSAGE_BOX("WRITE ERROR");  // the break is remembered, the key closes the box
   forms.ASK();                       // still held: no box
   EXPECT_EQ(forms.LAST_KEY(), 'z');
@@ -114,7 +114,7 @@ TEST_F(StopBoxTest, MessageBoxShowsItsTextUntilAKeyAndUsesItUp) {
     EXPECT_EQ(attr(12, 40), 0x4F);
   };
   EXPECT_THROW(forms.MESSAGE_BOX("SAVE FAILED: DISK FULL"), KeysRanOut);
-  machine.keyboard.push({key::kEnter, 'x'});
+  machine.keyboard.press({key::kEnter, 'x'});
   forms.MESSAGE_BOX("SAVE FAILED: DISK FULL");
   EXPECT_EQ(planes(display()), before);
   forms.ASK();
@@ -124,8 +124,8 @@ TEST_F(StopBoxTest, MessageBoxShowsItsTextUntilAKeyAndUsesItUp) {
 
 TEST_F(StopBoxTest, HelpInTheStopBoxHasNoTopic) {
   forms.SET_HELP("NOHELPHERE", "AGEN_HLP");
-  machine.keyboard.push_break();
-  machine.keyboard.push(key::kF1);
+  machine.keyboard.press_break();
+  machine.keyboard.press(key::kF1);
   machine.keyboard.on_ran_out = [this] {
     EXPECT_EQ(text(10, 21, 38), CENTER(built_in_settings().help_file_not_found, 38));
   };
