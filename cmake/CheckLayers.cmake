@@ -6,7 +6,8 @@
 
 # Each row: a folder of sources, then what its files may include: folders (only the files
 # directly in them) or single files. A folder without a row takes the row of its nearest parent
-# that has one; a top folder without one is a further program's.
+# that has one; tests/X without one, the row of X with X, the test machine and tests/X; any
+# other top folder without one is a further program's.
 set(layers
   ".                      app platform platform/terminal platform/save_pauses"
   "platform               platform"
@@ -67,6 +68,17 @@ function(rule_of folder out_rule out_allowed)
     endif()
     string(REGEX REPLACE "/[^/]*$" "" probe "${probe}")
   endwhile()
+  if(folder MATCHES "^tests/([^/]+)")
+    # The tests of a folder without a row: what that folder may use, itself, the test machine,
+    # their own folder and the tests' shared support.
+    set(tested "${CMAKE_MATCH_1}")
+    rule_of("${tested}" tested_rule tested_allowed)
+    set(${out_rule} "tests/${tested} (the tests of ${tested})" PARENT_SCOPE)
+    set(allowed ${tested_allowed} "${tested}" platform/headless "tests/${tested}" tests/support)
+    list(REMOVE_DUPLICATES allowed)
+    set(${out_allowed} ${allowed} PARENT_SCOPE)
+    return()
+  endif()
   string(REGEX REPLACE "/.*" "" top "${folder}")
   set(${out_rule} "${top} (a further program)" PARENT_SCOPE)
   set(${out_allowed} ${further_program} "${top}" PARENT_SCOPE)

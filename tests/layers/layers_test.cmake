@@ -11,7 +11,8 @@ set(wrong_includes
   "greeting/main.cpp:5:"               # a program -> the test machine
   "platform/file_system.cpp:3:"        # platform -> the test machine
   "store/note_rec.hpp:4:"              # store -> the form service
-  "tests/forms/screens_test.cpp:5:")   # the forms tests -> store
+  "tests/forms/screens_test.cpp:5:"    # the forms tests -> store
+  "tests/greeting/greeting_test.cpp:8:")  # a program's tests -> another folder's tests
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} -P ${CHECK}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
