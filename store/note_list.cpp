@@ -1,13 +1,15 @@
-// The ordered list of notes: the records stay where they were put, and an index holds their
-// order; a binary search finds the place of each new entry, behind the entries of equal date;
-// a whole file loads by one stable sort of the index (a counting sort by day number when every
-// date is one).
+// The ordered list of notes: the records' characters stay where they were put, and an index
+// holds their order; a binary search finds the place of each new entry, behind the entries of
+// equal date; a whole file loads by one stable sort of the index (a counting sort by day number
+// when every date is one).
 #include "store/note_list.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -15,8 +17,8 @@ namespace {
 
 using Order = std::vector<std::uint32_t>;
 
-bool date_before(const NOTE_REC& a, const NOTE_REC& b) {
-  return forms::compare(a.NOTE_DATE(), b.NOTE_DATE()) < 0;
+bool date_before(std::string_view a, std::string_view b) {
+  return forms::compare(a, b) < 0;
 }
 
 // A date of five digits as its day number; -1 for any other text.
@@ -32,74 +34,90 @@ int five_digit_day(std::string_view date) {
 // The stable order by dates that are all five-digit day numbers, as they are in every file the
 // program writes: a counting sort over the days between the first and the last, linear in the
 // notes and the days. Five digits compare as text as their numbers do.
-Order counting_order(const std::deque<NOTE_REC>& records, const std::vector<int>& days) {
+Order counting_order(const Order& addresses, const std::vector<int>& days) {
   const auto [first, last] = std::minmax_element(days.begin(), days.end());
   // Where each day's notes begin, counted from the day before the first.
-  Order begins(static_cast<std::size_t>(*last - *first) + 2, 0);
+  std::vector<std::uint16_t> begins(static_cast<std::size_t>(*last - *first) + 2, 0);
   for (int day : days)
     ++begins[static_cast<std::size_t>(day - *first) + 1];
   for (std::size_t d = 1; d < begins.size(); ++d)
     begins[d] = static_cast<std::uint16_t>(begins[d] + begins[d - 1]);
-  Order order(records.size());
+  Order order(addresses.size());
   for (std::size_t i = 0; i < days.size(); ++i)
-    order[begins[static_cast<std::size_t>(days[i] - *first)]++] = static_cast<std::uint32_t>(i);
+    order[begins[static_cast<std::size_t>(days[i] - *first)]++] = addresses[i];
   return order;
-}
-
-// Any other dates (blank, cut short, not digits: a damaged or hand-edited file) compare as text
-// character by character on their unsigned codes, so the five characters read as one big-endian
-// number are the sort key; the place in the file below them keeps equal dates in file order.
-Order comparison_order(const std::deque<NOTE_REC>& records) {
-  std::vector<std::uint64_t> keys(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    std::uint64_t key = 0;
-    for (char c : records[i].NOTE_DATE())
-      key = key << 8 | static_cast<unsigned char>(c);
-    keys[i] = key << 16 | i;
-  }
-  std::sort(keys.begin(), keys.end());
-  Order order(records.size());
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    order[k] = static_cast<std::uint32_t>(keys[k] & 0xFFFF);
-  return order;
-}
-
-Order stable_order_by_date(const std::deque<NOTE_REC>& records) {
-  std::vector<int> days(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    days[i] = five_digit_day(records[i].NOTE_DATE());
-    if (days[i] < 0) return comparison_order(records);
-  }
-  return counting_order(records, days);
 }
 
 }  // namespace
 
+// Any other dates (blank, cut short, not digits: a damaged or hand-edited file) compare as text
+// character by character on their unsigned codes, so the five characters read as one big-endian
+// number are the sort key; the place in the file below them keeps equal dates in file order.
+Order NoteList::stable_order_by_date() const {
+  std::vector<int> days(order_.size());
+  bool day_numbers = true;
+  for (std::size_t i = 0; i < order_.size() && day_numbers; ++i) {
+    days[i] = five_digit_day(date_at(order_[i]));
+    day_numbers = days[i] >= 0;
+  }
+  if (day_numbers) return counting_order(order_, days);
+  days = {};
+  std::vector<std::uint64_t> keys(order_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    std::uint64_t key = 0;
+    for (char c : date_at(order_[i]))
+      key = key << 8 | static_cast<unsigned char>(c);
+    keys[i] = key << 16 | i;
+  }
+  std::sort(keys.begin(), keys.end());
+  Order order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    order[k] = order_[keys[k] & 0xFFFF];
+  return order;
+}
+
+std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
+  std::string_view text = record.all();
+  std::size_t length = text.find_last_not_of(' ');
+  length = std::max<std::size_t>(length == std::string_view::npos ? 0 : length + 1, 5);
+  if (used_ + 1 + length > kBlockBytes) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  at[0] = static_cast<char>(length);
+  std::memcpy(at + 1, text.data(), length);
+  const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
+  used_ += 1 + length;
+  return address;
+}
+
+std::string_view NoteList::kept(std::uint32_t address) const {
+  const char* at = blocks_[address / kBlockBytes].get() + address % kBlockBytes;
+  return {at + 1, static_cast<unsigned char>(at[0])};
+}
+
+const NOTE_REC NoteList::entry(int n) const {
+  NOTE_REC record;
+  std::string_view text = kept(order_[static_cast<std::size_t>(n - 1)]);
+  std::memcpy(record.chars.data(), text.data(), text.size());
+  return record;
+}
+
 std::string NoteList::LIST_ADD() {
   if (LIST_COUNT() >= kMaxEntries) return std::string(kInsufficientMemory);
-  const auto place = std::upper_bound(order_.begin(), order_.end(), buffer_,
-                                      [this](const NOTE_REC& added, std::uint32_t slot) {
-                                        return date_before(added, records_[slot]);
-                                      });
+  const std::string_view date = std::as_const(buffer_).NOTE_DATE();
+  const auto place = std::upper_bound(
+      order_.begin(), order_.end(), date,
+      [this](std::string_view added, std::uint32_t at) { return date_before(added, date_at(at)); });
   const std::size_t position = static_cast<std::size_t>(place - order_.begin());
-  const bool reused = !free_slots_.empty();
-  const std::uint32_t slot =
-      reused ? free_slots_.back() : static_cast<std::uint32_t>(records_.size());
   try {
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), slot);
+    // A failed insertion leaves the record's kept characters unused, and nothing else changed.
+    const std::uint32_t address = keep_record(buffer_);
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(position), address);
   } catch (const std::bad_alloc&) {
     return std::string(kInsufficientMemory);
   }
-  try {
-    if (reused)
-      records_[slot] = buffer_;
-    else
-      records_.push_back(buffer_);
-  } catch (const std::bad_alloc&) {
-    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
-    return std::string(kInsufficientMemory);
-  }
-  if (reused) free_slots_.pop_back();
   current_ = static_cast<int>(position) + 1;
   return {};
 }
@@ -116,15 +134,8 @@ std::string NoteList::LIST_GET(int n) {
 
 std::string NoteList::LIST_DELETE() {
   if (current_ == 0) return std::string(kEntryNotAvailable);
-  const auto place = order_.begin() + (current_ - 1);
-  const std::uint32_t slot = *place;
-  order_.erase(place);
+  order_.erase(order_.begin() + (current_ - 1));
   current_ = 0;
-  try {
-    free_slots_.push_back(slot);
-  } catch (const std::bad_alloc&) {
-    // The record's place is not used again: the list still holds what it should.
-  }
   return {};
 }
 
@@ -132,16 +143,24 @@ void NoteList::CLEAR_REC() {
   buffer_ = NOTE_REC{};
 }
 
-void NoteList::add_all(std::deque<NOTE_REC>& records) {
-  assert(order_.empty() && records_.empty() && "the records of the file go into an empty list");
-  assert(records.size() <= static_cast<std::size_t>(kMaxEntries) && "positions are 16-bit");
-  if (records.empty()) return;
-  // Inserting each behind the entries of its date is a stable sort by date: the order holds,
-  // for each place, the place in the file of the record that goes there. No record moves.
-  order_ = stable_order_by_date(records);
-  const std::uint32_t last = static_cast<std::uint32_t>(records.size() - 1);
+bool NoteList::add_unsorted(const NOTE_REC& record) {
+  if (LIST_COUNT() >= kMaxEntries) return false;
+  try {
+    const std::uint32_t address = keep_record(record);
+    order_.push_back(address);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void NoteList::sort_added() {
+  if (order_.empty()) return;
+  // Inserting each behind the entries of its date is a stable sort by date. No record moves:
+  // only the addresses take their places.
+  const std::uint32_t last = order_.back();
+  order_ = stable_order_by_date();
   current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
-  records_.swap(records);
 }
 
 }  // namespace store

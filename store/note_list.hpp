@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,21 +42,33 @@ class NoteList {
   void CLEAR_REC();
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
-  const NOTE_REC& entry(int n) const { return records_[order_[static_cast<std::size_t>(n - 1)]]; }
+  // A copy, read only: its fields read as texts.
+  const NOTE_REC entry(int n) const;
+  // Entry n's characters as kept: up to its last non-blank one, its date's five at least.
+  std::string_view kept_text(int n) const { return kept(order_[static_cast<std::size_t>(n - 1)]); }
 
-  // Puts the records, in the order they were read, into the empty list exactly as LIST_ADD of
-  // each in turn would (the last one current), without a second copy of the list and without
-  // moving a record: the queue itself becomes the list's records and is left empty. Linear when
-  // every date is a five-digit day number, O(n log n) otherwise. At most kMaxEntries records.
-  void add_all(std::deque<NOTE_REC>& records);
+  // Loading a whole file: each record read is put behind the others as it comes, and the list
+  // is then sorted once, exactly as LIST_ADD of each in turn would have placed them (the last
+  // one current). False when the record does not fit (65535 entries, or no memory).
+  bool add_unsorted(const NOTE_REC& record);
+  // Linear when every date is a five-digit day number, O(n log n) otherwise.
+  void sort_added();
 
  private:
+  // Where a record's characters are kept: in blocks of kBlockBytes, each record as its length
+  // and its characters up to the last non-blank one (the date's five at least); its address
+  // is its block's number times kBlockBytes plus its place in the block. The blocks only
+  // grow: a deleted entry's characters stay where they are.
+  static constexpr std::size_t kBlockBytes = 1 << 16;
+  std::uint32_t keep_record(const NOTE_REC& record);
+  std::string_view kept(std::uint32_t address) const;
+  std::string_view date_at(std::uint32_t address) const { return kept(address).substr(0, 5); }
+  std::vector<std::uint32_t> stable_order_by_date() const;
+
   NOTE_REC& buffer_;
-  // The records where they were put, in blocks (growing never copies them all); a deleted
-  // one's place is used again by the next one added.
-  std::deque<NOTE_REC> records_;
-  std::vector<std::uint32_t> free_slots_;
-  // The place in records_ of entry n, at n - 1: the list's order.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlockBytes;  // of the last block
+  // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;
 };

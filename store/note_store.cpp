@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <deque>
-#include <new>
 #include <utility>
 
 #include "forms/dates.hpp"
@@ -122,16 +120,10 @@ bool NoteStore::unchanged_since_loaded() {
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
 }
 
-bool NoteStore::keep(std::deque<NOTE_REC>& kept, std::int32_t today, const StopBox& stop_box) {
+bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
   if (age(file_buffer, today) == Fate::kDrop) return true;
   list_buffer = file_buffer;
-  try {
-    if (kept.size() < static_cast<std::size_t>(NoteList::kMaxEntries)) {
-      kept.push_back(list_buffer);
-      return true;
-    }
-  } catch (const std::bad_alloc&) {
-  }
+  if (NOTE_LIST.add_unsorted(list_buffer)) return true;
   // The list is full: once said, the rest of the file would not fit either.
   stop_box(kInsufficientMemory);
   return false;
@@ -146,7 +138,6 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     stop_box(left_over);
     refuse_saving(kSaveLeftOver, left_over);
   }
-  std::deque<NOTE_REC> kept;
   if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
@@ -168,15 +159,15 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
           file_buffer = as_read;
           stop_box(kChangedWhileRead);
           refuse_saving(kReadInPart, kChangedWhileRead);
-          keep(kept, today, stop_box);
+          keep(today, stop_box);
           break;
         }
       }
-      if (!keep(kept, today, stop_box)) break;  // the note as read again after the check
+      if (!keep(today, stop_box)) break;  // the note as read again after the check
     }
     NOTE_FILE.close();
   }
-  NOTE_LIST.add_all(kept);
+  NOTE_LIST.sort_added();
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {

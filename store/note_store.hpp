@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -96,7 +95,7 @@ class NoteStore {
   bool open_data_file(bool may_create, const StopBox& stop_box);
   // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
   // box, when the list is full, and loading ends.
-  bool keep(std::deque<NOTE_REC>& kept, std::int32_t today, const StopBox& stop_box);
+  bool keep(std::int32_t today, const StopBox& stop_box);
   // The data file is still the file, with the size and modification time, that was opened.
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);

@@ -41,13 +41,14 @@ bool links_unsupported(int error) {
 }
 
 // The lines of the notes, as append_line makes them, built in one block of a fixed size: each
-// record copied whole at its full width, cut after its last non-blank character, CR LF behind.
+// record's kept characters copied, cut after its last non-blank character, CR LF behind.
 class LineBlock {
  public:
   void add(std::string_view record) {
+    assert(record.size() <= kRecordWidth && "a record is at most its 93 characters");
     char* line = bytes_.data() + size_;
-    std::memcpy(line, record.data(), kRecordWidth);
-    std::size_t length = kRecordWidth;
+    std::memcpy(line, record.data(), record.size());
+    std::size_t length = record.size();
     constexpr char kBlanks[] = "        ";
     while (length >= 8 && std::memcmp(line + length - 8, kBlanks, 8) == 0)
       length -= 8;
@@ -71,7 +72,7 @@ class LineBlock {
 std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
   LineBlock block;
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    block.add(list.entry(n).all());
+    block.add(list.kept_text(n));
     if (block.full()) {
       if (std::string failure = write_fully(files, fd, block.bytes()); !failure.empty())
         return failure;

@@ -202,7 +202,9 @@ bool screen_shows_list(const HeadlessDisplay& screen, const store::NoteList& lis
     bool all = true;
     for (int line = 0; line < kListRows && all; ++line) {
       int n = top + line;
-      all = row_shows(screen, kListFirstRow + line, n <= count ? &list.entry(n) : nullptr);
+      const std::optional<store::NOTE_REC> note =
+          n <= count ? std::optional(list.entry(n)) : std::nullopt;
+      all = row_shows(screen, kListFirstRow + line, note ? &*note : nullptr);
     }
     if (all) return true;
   }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <random>
 #include <string>
 #include <utility>
@@ -114,8 +113,10 @@ TEST(NoteList, GetDeleteAndClearWorkOnTheBufferAndTheCurrentEntry) {
 TEST(NoteList, HoldsAtMost65535Entries) {
   NOTE_REC buffer;
   NoteList list(buffer);
-  std::deque<NOTE_REC> records(NoteList::kMaxEntries, note("70000", "lleno"));
-  list.add_all(records);
+  for (int i = 0; i < NoteList::kMaxEntries; ++i)
+    ASSERT_TRUE(list.add_unsorted(note("70000", "lleno")));
+  EXPECT_FALSE(list.add_unsorted(note("70000", "de mas")));
+  list.sort_added();
   ASSERT_EQ(list.LIST_COUNT(), 65535);
   buffer = note("69393", "de mas");
   EXPECT_EQ(list.LIST_ADD(), "INSUFFICIENT MEMORY");
@@ -141,16 +142,14 @@ TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
       SCOPED_TRACE(testing::Message() << size << (dates == &day_numbers ? "" : " odd dates"));
       NOTE_REC one_buffer;
       NoteList one_by_one(one_buffer);
-      std::deque<NOTE_REC> records;
-      for (int i = 0; i < size; ++i) {
-        records.push_back(note((*dates)[random() % dates->size()], std::to_string(i)));
-        one_buffer = records.back();
-        ASSERT_EQ(one_by_one.LIST_ADD(), "");
-      }
       NOTE_REC all_buffer;
       NoteList all_at_once(all_buffer);
-      all_at_once.add_all(records);
-      EXPECT_TRUE(records.empty());
+      for (int i = 0; i < size; ++i) {
+        one_buffer = note((*dates)[random() % dates->size()], std::to_string(i));
+        ASSERT_EQ(one_by_one.LIST_ADD(), "");
+        ASSERT_TRUE(all_at_once.add_unsorted(one_buffer));
+      }
+      all_at_once.sort_added();
       EXPECT_EQ(texts(all_at_once), texts(one_by_one));
       EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
     }
