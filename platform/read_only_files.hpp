@@ -3,6 +3,7 @@
 // them cannot change a file whatever its code asks for.
 #pragma once
 
+#include <cerrno>
 #include "platform/file_system.hpp"
 #include "platform/forwarding_files.hpp"
 
@@ -14,7 +15,7 @@ class ReadOnlyFiles final : public ForwardingFiles {
 
   // Takes no lock (the refusal of file services without locks), so that a reader never keeps
   // the program itself from its notes.
-  int lock(const std::string& path, int& holder) override { return FileSystem::lock(path, holder); }
+  int lock(const std::string&, int&) override { return -ENOSYS; }
 
  private:
   // Opens only for reading (no O_CREAT, O_TRUNC, O_APPEND or write access); reads, seeks,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -43,7 +44,7 @@ class FailingFiles final : public ForwardingFiles {
   int close(int fd) override;
   // Takes no lock (the refusal of file services without locks): a test runs the program many
   // times in one process, often over one directory, and a lock lasts as long as the process.
-  int lock(const std::string& path, int& holder) override { return FileSystem::lock(path, holder); }
+  int lock(const std::string&, int&) override { return -ENOSYS; }
 
  private:
   struct Failure {
