@@ -25,6 +25,7 @@ install_missing_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
-# dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks.
+# dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. pkg-config finds
+# libvterm for the end-to-end tests (no package above brings it).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
-               libvterm-dev faketime tmux python3-icalendar dpkg-dev)
+               pkg-config libvterm-dev faketime tmux python3-icalendar dpkg-dev)
