@@ -97,7 +97,7 @@ std::string_view NoteList::kept(std::uint32_t address) const {
   return {at + 1, static_cast<unsigned char>(at[0])};
 }
 
-const NOTE_REC NoteList::entry(int n) const {
+NOTE_REC NoteList::entry(int n) const {
   NOTE_REC record;
   std::string_view text = kept(order_[static_cast<std::size_t>(n - 1)]);
   std::memcpy(record.chars.data(), text.data(), text.size());

@@ -42,8 +42,7 @@ class NoteList {
   void CLEAR_REC();
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
-  // A copy, read only: its fields read as texts.
-  const NOTE_REC entry(int n) const;
+  NOTE_REC entry(int n) const;
   // Entry n's characters as kept: up to its last non-blank one, its date's five at least.
   std::string_view kept_text(int n) const { return kept(order_[static_cast<std::size_t>(n - 1)]); }
 

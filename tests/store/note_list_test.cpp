@@ -23,8 +23,10 @@ NOTE_REC note(std::string_view date, std::string_view text = "") {
 // The texts of the entries, in list order.
 std::vector<std::string> texts(const NoteList& list) {
   std::vector<std::string> all;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n)
-    all.push_back(forms::CLIP(list.entry(n).NOTE_TEXT()));
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    const NOTE_REC entry = list.entry(n);
+    all.push_back(forms::CLIP(entry.NOTE_TEXT()));
+  }
   return all;
 }
 
@@ -121,7 +123,8 @@ TEST(NoteList, HoldsAtMost65535Entries) {
   buffer = note("69393", "de mas");
   EXPECT_EQ(list.LIST_ADD(), "INSUFFICIENT MEMORY");
   EXPECT_EQ(list.LIST_COUNT(), 65535);
-  EXPECT_EQ(forms::CLIP(list.entry(1).NOTE_TEXT()), "lleno");
+  const NOTE_REC first = list.entry(1);
+  EXPECT_EQ(forms::CLIP(first.NOTE_TEXT()), "lleno");
   ASSERT_EQ(list.LIST_GET(65535), "");
   ASSERT_EQ(list.LIST_DELETE(), "");
   buffer = note("69393", "de mas");

@@ -48,8 +48,10 @@ std::string line(std::string_view record) {
 
 std::vector<std::string> texts(const NoteList& list) {
   std::vector<std::string> all;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n)
-    all.push_back(forms::CLIP(list.entry(n).NOTE_TEXT()));
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    const NOTE_REC entry = list.entry(n);
+    all.push_back(forms::CLIP(entry.NOTE_TEXT()));
+  }
   return all;
 }
 
@@ -145,7 +147,8 @@ TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
   EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"INSUFFICIENT MEMORY"}));
   EXPECT_TRUE(calls.checked.empty());
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 65535);
-  EXPECT_EQ(forms::CLIP(store.NOTE_LIST.entry(65535).NOTE_TEXT()), "Nota 65534");
+  const NOTE_REC last = store.NOTE_LIST.entry(65535);
+  EXPECT_EQ(forms::CLIP(last.NOTE_TEXT()), "Nota 65534");
   EXPECT_EQ(store.save_refusal(), "");
 }
 
@@ -160,8 +163,9 @@ TEST(NoteStore, AnEndlessLineOfNulBytesLoadsAsOneNote) {
   store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_TRUE(calls.stop_boxes.empty());
   ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 2);
-  EXPECT_EQ(forms::CLIP(store.NOTE_LIST.entry(2).NOTE_TEXT()), "Antes");
-  EXPECT_EQ(std::string_view(store.NOTE_LIST.entry(1).all()), std::string(kRecordWidth, '\0'));
+  const NOTE_REC first = store.NOTE_LIST.entry(1), second = store.NOTE_LIST.entry(2);
+  EXPECT_EQ(forms::CLIP(second.NOTE_TEXT()), "Antes");
+  EXPECT_EQ(first.all(), std::string(kRecordWidth, '\0'));
 }
 
 TEST(NoteStore, AFileThatExistsButCannotBeOpenedIsNeverEmptiedNorSaved) {
