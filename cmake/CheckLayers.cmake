@@ -1,5 +1,6 @@
-# The layering of the libraries, checked over the sources: every #include "FOLDER/FILE" of one
-# of our folders must be allowed by the table below for the folder of the file that holds it.
+# The layering of the libraries, checked over the sources: every #include "FOLDER/FILE" (or
+# <FOLDER/FILE>) of one of our folders must be allowed by the table below for the folder of the
+# file that holds it.
 # Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake. Prints every offending line as
 # FILE:LINE and fails when there is one. Includes of the file's own folder ("harness.hpp") and of
 # other projects are not ours to check.
@@ -107,9 +108,10 @@ foreach(source IN LISTS sources)
     set(folder ".")
   endif()
   rule_of("${folder}" rule allowed)
-  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    if(NOT line MATCHES "\"([^\"]+)\"")
+    # "FOLDER/FILE" or <FOLDER/FILE>: system headers have no folder of ours.
+    if(NOT line MATCHES "[\"<]([^\">]+)[\">]")
       continue()
     endif()
     set(included "${CMAKE_MATCH_1}")

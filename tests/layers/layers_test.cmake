@@ -8,6 +8,7 @@ set(wrong_includes
   "app/calendar.cpp:6:"                # the real machine, outside a program's entry
   "forms/boxes.cpp:4:"                 # forms -> app
   "forms/boxes.cpp:5:"                 # forms -> store
+  "forms/boxes.cpp:6:"                 # forms -> store, in angle brackets
   "greeting/main.cpp:5:"               # a program -> the test machine
   "platform/file_system.cpp:3:"        # platform -> the test machine
   "store/note_rec.hpp:4:"              # store -> the form service

@@ -3,3 +3,5 @@
 #include "platform/machine.hpp"
 #include "app/list_screen.hpp"
 #include "store/note_rec.hpp"
+#include <store/note_list.hpp>
+#include <sys/stat.h>
