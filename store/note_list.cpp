@@ -78,8 +78,12 @@ Order NoteList::stable_order_by_date() const {
 
 std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
   std::string_view text = record.all();
-  std::size_t length = text.find_last_not_of(' ');
-  length = std::max<std::size_t>(length == std::string_view::npos ? 0 : length + 1, 5);
+  // The blanks behind the last non-blank character, eight at a time first.
+  std::size_t length = text.size();
+  while (length >= 13 && text.substr(length - 8, 8) == "        ")
+    length -= 8;
+  while (length > 5 && text[length - 1] == ' ')
+    --length;
   if (used_ + 1 + length > kBlockBytes) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
     used_ = 0;
