@@ -190,7 +190,7 @@ bool DataFile::read_plain_line(std::int64_t start, std::int64_t& consumed) {
   // Most lines lie whole in the buffer and end in CR LF with no CR, TAB or Ctrl-Z before: they
   // are the record itself.
   const std::size_t from = static_cast<std::size_t>(start - buffer_offset_);
-  const char* bytes = reinterpret_cast<const char*>(buffer_.data()) + from;
+  const char* bytes = reinterpret_cast<const char*>(buffer_.get()) + from;
   const void* found = std::memchr(bytes, kLineFeed, buffer_length_ - from);
   if (found == nullptr) return false;
   std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
@@ -221,7 +221,7 @@ std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) 
     if (first == kNoByte || first == kCtrlZ) break;
     // Walk the bytes that the buffer holds from here on.
     const std::size_t from = static_cast<std::size_t>(start + consumed - buffer_offset_);
-    const unsigned char* bytes = buffer_.data() + from;
+    const unsigned char* bytes = buffer_.get() + from;
     const std::size_t available = buffer_length_ - from;
     std::size_t used = 0;
     while (used < available) {
@@ -315,10 +315,10 @@ int DataFile::byte_at(std::int64_t offset) {
 
 std::string DataFile::fill_buffer(std::int64_t offset) {
   forget_buffer();
-  buffer_.resize(kReadBlock);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadBlock);
   long long at = files_.seek(fd_, offset, SEEK_SET);
   if (at < 0) return platform::error_text(static_cast<int>(at));
-  long result = files_.read(fd_, buffer_.data(), buffer_.size());
+  long result = files_.read(fd_, buffer_.get(), kReadBlock);
   if (result < 0) return platform::error_text(static_cast<int>(result));
   buffer_offset_ = offset;
   buffer_length_ = static_cast<std::size_t>(result);

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "forms/values.hpp"
 #include "platform/file_system.hpp"
@@ -118,8 +118,9 @@ class DataFile {
   std::int64_t line_offset_ = 0;
   std::int64_t line_bytes_ = 0;
 
-  // The bytes of the file from buffer_offset_ on, read ahead in large blocks.
-  std::vector<unsigned char> buffer_;
+  // The bytes of the file from buffer_offset_ on, read ahead in large blocks; allocated at the
+  // first read and never zero-filled, so that the pages of a short file's block stay untouched.
+  std::unique_ptr<unsigned char[]> buffer_;
   std::int64_t buffer_offset_ = 0;
   std::size_t buffer_length_ = 0;
   std::string read_error_;

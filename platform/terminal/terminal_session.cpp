@@ -230,11 +230,12 @@ void for_each_fatal_signal(Action action) {
 }
 
 void install_signal_handlers() {
-  // A stack of its own, so that a crash by stack overflow still gives the terminal back.
-  static std::vector<char> alternate_stack(64 * 1024);
+  // A stack of its own, so that a crash by stack overflow still gives the terminal back; in
+  // zero-initialised static storage, whose pages are only touched when a signal uses them.
+  alignas(16) static char alternate_stack[64 * 1024];
   stack_t stack{};
-  stack.ss_sp = alternate_stack.data();
-  stack.ss_size = alternate_stack.size();
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
   sigaltstack(&stack, nullptr);
   for_each_fatal_signal(
       [](int signal_number) { install(signal_number, on_fatal_signal, SA_ONSTACK); });
