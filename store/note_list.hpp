@@ -45,6 +45,15 @@ class NoteList {
   NOTE_REC entry(int n) const;
   // Entry n's characters as kept: up to its last non-blank one, its date's five at least.
   std::string_view kept_text(int n) const { return kept(order_[static_cast<std::size_t>(n - 1)]); }
+  // Asks the processor to fetch entry n's kept characters ahead of their use: a list loaded
+  // from a shuffled file keeps them scattered, and a walk over every entry would otherwise
+  // wait for memory at each one.
+  void prefetch_text(int n) const {
+    const std::uint32_t address = order_[static_cast<std::size_t>(n - 1)];
+    const char* at = blocks_[address / kBlockBytes].get() + address % kBlockBytes;
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + kRecordWidth);
+  }
 
   // Loading a whole file: each record read is put behind the others as it comes, and the list
   // is then sorted once, exactly as LIST_ADD of each in turn would have placed them (the last

@@ -70,8 +70,12 @@ class LineBlock {
 };
 
 std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
+  // How many entries ahead of the one copied their characters are fetched.
+  constexpr int kFetchAhead = 16;
   LineBlock block;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+  const int count = list.LIST_COUNT();
+  for (int n = 1; n <= count; ++n) {
+    if (n + kFetchAhead <= count) list.prefetch_text(n + kFetchAhead);
     block.add(list.kept_text(n));
     if (block.full()) {
       if (std::string failure = write_fully(files, fd, block.bytes()); !failure.empty())
