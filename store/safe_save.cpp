@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 namespace store {
 namespace {
@@ -46,7 +47,7 @@ class LineBlock {
  public:
   void add(std::string_view record) {
     assert(record.size() <= kRecordWidth && "a record is at most its 93 characters");
-    char* line = bytes_.data() + size_;
+    char* line = bytes_.get() + size_;
     std::memcpy(line, record.data(), record.size());
     std::size_t length = record.size();
     constexpr char kBlanks[] = "        ";
@@ -61,11 +62,13 @@ class LineBlock {
     size_ += length + 2;
   }
   bool full() const { return size_ >= kWriteBlock; }
-  std::string_view bytes() const { return {bytes_.data(), size_}; }
+  std::string_view bytes() const { return {bytes_.get(), size_}; }
   void clear() { size_ = 0; }
 
  private:
-  std::string bytes_ = std::string(kWriteBlock + kRecordWidth + 2, '\0');
+  // Not zero-filled: only the bytes up to size_ are ever read.
+  std::unique_ptr<char[]> bytes_ =
+      std::make_unique_for_overwrite<char[]>(kWriteBlock + kRecordWidth + 2);
   std::size_t size_ = 0;
 };
 
