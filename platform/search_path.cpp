@@ -1,7 +1,11 @@
 // The current directory and PATH as a list of places to look in.
 #include "platform/search_path.hpp"
 
-#include <filesystem>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 
 namespace platform {
 
@@ -25,11 +29,23 @@ std::string in_directory(const std::string& directory, std::string_view name) {
   return directory + "/" + std::string(name);
 }
 
+// With readlink and stat rather than std::filesystem: this runs at every start, and the file
+// system library's code would be paged in for it alone.
 bool program_runs_from(const std::string& directory) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || directory.empty()) return false;
-  return std::filesystem::equivalent(program.parent_path(), directory, error) && !error;
+  if (directory.empty()) return false;
+  std::array<char, PATH_MAX> program{};
+  const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return false;
+  std::string parent(program.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = parent.rfind('/');
+  if (slash == std::string::npos) return false;
+  parent.resize(slash == 0 ? 1 : slash);
+  struct stat parent_status {};
+  struct stat directory_status {};
+  return ::stat(parent.c_str(), &parent_status) == 0 &&
+         ::stat(directory.c_str(), &directory_status) == 0 &&
+         parent_status.st_dev == directory_status.st_dev &&
+         parent_status.st_ino == directory_status.st_ino;
 }
 
 }  // namespace platform
