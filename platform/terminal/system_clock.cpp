@@ -3,8 +3,8 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -50,11 +50,11 @@ std::uint64_t HeapMemory::free_bytes() {
   std::uint64_t in_use = heap.arena + heap.hblkhd;
   std::uint64_t limit = std::min(soft_limit(RLIMIT_DATA), soft_limit(RLIMIT_AS));
   std::uint64_t room = limit > in_use ? limit - in_use : 0;
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long page_size = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page_size > 0)
-    room =
-        std::min(room, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size));
+  // The machine's free memory from sysinfo itself rather than through sysconf, whose code
+  // would be paged in for it alone.
+  struct sysinfo machine {};
+  if (sysinfo(&machine) == 0 && machine.freeram > 0)
+    room = std::min(room, static_cast<std::uint64_t>(machine.freeram) * machine.mem_unit);
   return heap.fordblks + room;
 }
 
