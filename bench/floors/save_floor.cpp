@@ -15,26 +15,11 @@
 #include <cstdio>
 #include <string>
 
+#include "whole_file.hpp"
+
 namespace {
 
 constexpr std::size_t kWriteBlock = 256 * 1024;
-
-std::string whole_file(const std::string& path) {
-  std::string bytes;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0) return bytes;
-  bytes.resize(static_cast<std::size_t>(status.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return bytes;
-}
 
 bool save(const std::string& directory, const std::string& bytes) {
   std::string data = directory + "/AGENDO.FIL";
@@ -67,7 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string directory = argv[1];
-  std::string bytes = whole_file(directory + "/AGENDO.FIL");
+  std::string bytes = whole_file((directory + "/AGENDO.FIL").c_str());
   std::fputs("ready\n", stdout);
   std::fflush(stdout);
   char go = 0;

@@ -16,30 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
 #include <string_view>
 #include <vector>
+#include "whole_file.hpp"
 
 namespace {
 
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[c";
 constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-std::string whole_file(const char* path) {
-  std::string bytes;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0) return bytes;
-  bytes.resize(static_cast<std::size_t>(status.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return bytes;
-}
 
 // One key a line: the date's digits in the high half, the line's start in the low half.
 std::vector<std::uint64_t> sorted_keys(std::string_view notes) {
