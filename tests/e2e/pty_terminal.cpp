@@ -291,23 +291,28 @@ void PtyTerminal::hang_up() {
 }
 
 PlainRun run_without_terminal(const std::vector<std::string>& command) {
+  int in[2];
   int out[2];
   int err[2];
   PlainRun result;
-  if (pipe(out) != 0 || pipe(err) != 0) return result;
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
   std::vector<std::string> arguments_text = command;
   pid_t pid = fork();
   if (pid == 0) {
-    int none = open("/dev/null", O_RDONLY);
-    dup2(none, 0);
+    // Standard input an empty pipe whose writer has gone: reads see its end at once.
+    close(in[1]);
+    dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    close(in[0]);
     close(out[0]);
     close(err[0]);
     std::vector<char*> arguments = pointers(arguments_text);
     execv(arguments[0], arguments.data());
     _exit(127);
   }
+  close(in[0]);
+  close(in[1]);
   close(out[1]);
   close(err[1]);
   for (auto [fd, text] : {std::pair{out[0], &result.out}, std::pair{err[0], &result.err}}) {

@@ -84,7 +84,7 @@ class PtyTerminal {
   std::string output_;
 };
 
-// Runs the command without a terminal, standard input from /dev/null; its exit status and what
+// Runs the command without a terminal, standard input an empty pipe; its exit status and what
 // it wrote on standard output and standard error.
 struct PlainRun {
   int status = -1;
