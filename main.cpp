@@ -48,18 +48,17 @@ std::string enter_directories(const app::CommandLine& line) {
 
 // Where the greeting program is looked for after PATH: the installation's directory for the
 // program's helpers; a program run from its build tree also finds the one built beside it.
-std::vector<std::string> greeting_directories() {
+std::vector<std::string> greeting_directories(bool from_build_tree) {
   std::vector<std::string> directories{AGENDOR9_LIBEXEC_DIR};
-  if (platform::program_runs_from(AGENDOR9_BUILD_DIR)) directories.emplace_back(AGENDOR9_BUILD_DIR);
+  if (from_build_tree) directories.emplace_back(AGENDOR9_BUILD_DIR);
   return directories;
 }
 
 // Where the help file is looked for after PATH: the installation's data directory; a program run
 // from its build tree also finds the one of its source tree, last.
-std::vector<std::string> help_directories() {
+std::vector<std::string> help_directories(bool from_build_tree) {
   std::vector<std::string> directories{AGENDOR9_DATA_DIR};
-  if (platform::program_runs_from(AGENDOR9_BUILD_DIR))
-    directories.emplace_back(AGENDOR9_SOURCE_DIR "/data");
+  if (from_build_tree) directories.emplace_back(AGENDOR9_SOURCE_DIR "/data");
   return directories;
 }
 
@@ -73,10 +72,11 @@ int run_screens() {
     platform::write_standard_error(busy);
     return 1;
   }
-  platform::terminal::TerminalMachine machine(greeting_directories());
+  const bool from_build_tree = platform::program_runs_from(AGENDOR9_BUILD_DIR);
+  platform::terminal::TerminalMachine machine(greeting_directories(from_build_tree));
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
-  options.help_directories = help_directories();
+  options.help_directories = help_directories(from_build_tree);
 #ifdef AGENDOR9_SAVE_PAUSES
   // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
   // for the test (see platform/save_pauses/).
