@@ -107,7 +107,7 @@ std::string DataFile::open_descriptor(int flags) {
   // may block or change it, and reading one may never end), nor a directory.
   platform::FileStatus status;
   if (files_.status(where, status) == 0 && status.exists && !status.is_regular)
-    return std::string(status.is_directory ? kIsADirectory : kNotARegularFile);
+    return std::string(not_regular_text(status));
   std::string outcome;
   int fd = files_.open(where, flags, 0666);
   bool read_only = (flags & O_ACCMODE) == O_RDONLY;

@@ -27,6 +27,11 @@ inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
 inline constexpr std::string_view kIsADirectory = "FILE IS A DIRECTORY";
 inline constexpr std::string_view kNotARegularFile = "NOT A REGULAR FILE";
 
+// Why a file that is there but is no regular file holds no notes.
+inline std::string_view not_regular_text(const platform::FileStatus& status) {
+  return status.is_directory ? kIsADirectory : kNotARegularFile;
+}
+
 // Appends the line that stands for the first n characters of the record: n of 0, or of the
 // record's width or more, means the record up to its last non-blank character. The line is
 // those bytes unchanged and CR LF. A record never holds TAB, LF, CR or Ctrl-Z (asserted): read

@@ -97,7 +97,7 @@ std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
 }
 
 std::string_view NoteList::kept(std::uint32_t address) const {
-  const char* at = blocks_[address / kBlockBytes].get() + address % kBlockBytes;
+  const char* at = place(address);
   return {at + 1, static_cast<unsigned char>(at[0])};
 }
 

@@ -49,8 +49,7 @@ class NoteList {
   // from a shuffled file keeps them scattered, and a walk over every entry would otherwise
   // wait for memory at each one.
   void prefetch_text(int n) const {
-    const std::uint32_t address = order_[static_cast<std::size_t>(n - 1)];
-    const char* at = blocks_[address / kBlockBytes].get() + address % kBlockBytes;
+    const char* at = place(order_[static_cast<std::size_t>(n - 1)]);
     __builtin_prefetch(at);
     __builtin_prefetch(at + kRecordWidth);
   }
@@ -69,6 +68,9 @@ class NoteList {
   // grow: a deleted entry's characters stay where they are.
   static constexpr std::size_t kBlockBytes = 1 << 16;
   std::uint32_t keep_record(const NOTE_REC& record);
+  const char* place(std::uint32_t address) const {
+    return blocks_[address / kBlockBytes].get() + address % kBlockBytes;
+  }
   std::string_view kept(std::uint32_t address) const;
   std::string_view date_at(std::uint32_t address) const { return kept(address).substr(0, 5); }
   std::vector<std::uint32_t> stable_order_by_date() const;

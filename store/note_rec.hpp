@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "forms/values.hpp"
@@ -64,6 +65,11 @@ constexpr FileName file_name(std::string_view name) {
   FileName padded{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::copy_n(name.begin(), std::min(name.size(), padded.size()), padded.begin());
   return padded;
+}
+
+// The name as a path, its padding blanks cut.
+inline std::string clipped(const FileName& name) {
+  return forms::CLIP(std::string_view(name.data(), name.size()));
 }
 
 inline constexpr FileName kDataFileName = file_name("AGENDO.FIL");

@@ -21,10 +21,6 @@ constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
 constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
 constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: THAT VERSION IS ";
 
-std::string clipped(const FileName& name) {
-  return forms::CLIP(std::string_view(name.data(), name.size()));
-}
-
 // Moves the note to its first anniversary on or after today, year by year from its stored
 // month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
 // keeps its first 7 characters and takes the new day name. A note whose date is no day number,

@@ -7,11 +7,8 @@
 namespace store {
 
 std::string lock_notes(platform::FileSystem& files, const std::string& directory) {
-  const auto name = [](const FileName& padded) {
-    return forms::CLIP(std::string_view(padded.data(), padded.size()));
-  };
   const SavePaths paths =
-      save_paths_of(files, directory, name(kDataFileName), name(kBackupFileName));
+      save_paths_of(files, directory, clipped(kDataFileName), clipped(kBackupFileName));
   int holder = 0;
   const int locked = files.lock(paths.directory, holder);
   if (platform::cause_of(locked) != platform::Cause::kHeld) return {};

@@ -42,7 +42,9 @@ bool links_unsupported(int error) {
 }
 
 // The lines of the notes, as append_line makes them, built in one block of a fixed size: each
-// record's kept characters copied, cut after its last non-blank character, CR LF behind.
+// record's kept characters copied, cut after its last non-blank character, CR LF behind. (The
+// list keeps a record's characters already cut, but for its date's five: only those may still
+// end in blanks.)
 class LineBlock {
  public:
   void add(std::string_view record) {
@@ -50,15 +52,13 @@ class LineBlock {
     char* line = bytes_.get() + size_;
     std::memcpy(line, record.data(), record.size());
     std::size_t length = record.size();
-    constexpr char kBlanks[] = "        ";
-    while (length >= 8 && std::memcmp(line + length - 8, kBlanks, 8) == 0)
-      length -= 8;
     while (length > 0 && line[length - 1] == ' ')
       --length;
     assert(std::string_view(line, length).find_first_of("\x09\x0A\x0D\x1A") ==
                std::string_view::npos &&
            "a record never holds TAB, LF, CR or Ctrl-Z");
-    std::memcpy(line + length, "\r\n", 2);
+    line[length] = '\r';
+    line[length + 1] = '\n';
     size_ += length + 2;
   }
   bool full() const { return size_ >= kWriteBlock; }
@@ -191,8 +191,7 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
     if (int looked = files.status(*path, *status); looked < 0)
       return not_saved(platform::error_text(looked));
   // A device or a pipe put in the data file's place is not ours to replace.
-  if (data.exists && !data.is_regular)
-    return not_saved(std::string(data.is_directory ? kIsADirectory : kNotARegularFile));
+  if (data.exists && !data.is_regular) return not_saved(std::string(not_regular_text(data)));
   // Exclusive: a file of that name is never written over, whoever left it there.
   int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : 0666);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
