@@ -34,6 +34,18 @@ void expect_given_back(const PtyTerminal& terminal) {
   EXPECT_LT(out.rfind("\x1b[?25h"), leave);  // cursor shown
 }
 
+// Shift-Esc on the list: the program ends with 0, gives the terminal back and leaves the data
+// file as it was.
+void expect_ends_unsaved(PtyTerminal& terminal, const std::string& data_file,
+                         const std::string& data) {
+  terminal.type(keys::kShiftEsc);
+  int status = terminal.wait_exit(kStartMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expect_given_back(terminal);
+  EXPECT_EQ(read_bytes(data_file), data);
+}
+
 struct Place {
   const char* name;
   std::string keys;   // from the list to the place
@@ -124,12 +136,7 @@ TEST(Signals, StoppedAndContinued) {
     // Keys act again: Down brings the next note to the top line.
     terminal.type(keys::kDown);
     ASSERT_TRUE(terminal.wait_gone("NOTA 0", kStartMs)) << terminal.screen_text();
-    terminal.type(keys::kShiftEsc);
-    int status = terminal.wait_exit(kStartMs);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    expect_given_back(terminal);
-    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+    expect_ends_unsaved(terminal, directory.file("AGENDO.FIL"), data);
   }
 }
 
@@ -211,12 +218,7 @@ TEST(Signals, WindowTooSmallAndBackWhileTheFormIsOpen) {
   ASSERT_TRUE(terminal.wait_gone("ENTRE UNA NOTA", kStartMs)) << terminal.screen_text();
   EXPECT_TRUE(shows(terminal, "DEC 25")) << terminal.screen_text();
   EXPECT_TRUE(shows(terminal, "Boda")) << terminal.screen_text();
-  terminal.type(keys::kShiftEsc);
-  int status = terminal.wait_exit(kStartMs);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  expect_given_back(terminal);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+  expect_ends_unsaved(terminal, directory.file("AGENDO.FIL"), data);
 }
 
 }  // namespace
