@@ -85,7 +85,7 @@ std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
   while (length > 5 && text[length - 1] == ' ')
     --length;
   if (used_ + 1 + length > kBlockBytes) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +44,15 @@ class NoteList {
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
-  // Entry n's characters as kept: up to its last non-blank one, its date's five at least.
-  std::string_view kept_text(int n) const { return kept(order_[static_cast<std::size_t>(n - 1)]); }
+  // Copies entry n's kept characters (up to its last non-blank one, its date's five at least)
+  // to `to` as kRecordWidth bytes, whatever follows them in memory included, and returns how
+  // many of those bytes are the entry's: a copy of one fixed width is several times faster
+  // than one of each text's own length. `to` has room for kRecordWidth bytes.
+  std::size_t copy_kept(int n, char* to) const {
+    const char* at = place(order_[static_cast<std::size_t>(n - 1)]);
+    std::memcpy(to, at + 1, kRecordWidth);
+    return static_cast<unsigned char>(at[0]);
+  }
   // Asks the processor to fetch entry n's kept characters ahead of their use: a list loaded
   // from a shuffled file keeps them scattered, and a walk over every entry would otherwise
   // wait for memory at each one.
@@ -65,7 +73,8 @@ class NoteList {
   // Where a record's characters are kept: in blocks of kBlockBytes, each record as its length
   // and its characters up to the last non-blank one (the date's five at least); its address
   // is its block's number times kBlockBytes plus its place in the block. The blocks only
-  // grow: a deleted entry's characters stay where they are.
+  // grow: a deleted entry's characters stay where they are. Each block has kRecordWidth bytes
+  // more, so that a copy of that width from any record's characters stays inside it.
   static constexpr std::size_t kBlockBytes = 1 << 16;
   std::uint32_t keep_record(const NOTE_REC& record);
   const char* place(std::uint32_t address) const {

@@ -42,16 +42,15 @@ bool links_unsupported(int error) {
 }
 
 // The lines of the notes, as append_line makes them, built in one block of a fixed size: each
-// record's kept characters copied, cut after its last non-blank character, CR LF behind. (The
+// entry's kept characters copied, cut after its last non-blank character, CR LF behind. (The
 // list keeps a record's characters already cut, but for its date's five: only those may still
 // end in blanks.)
 class LineBlock {
  public:
-  void add(std::string_view record) {
-    assert(record.size() <= kRecordWidth && "a record is at most its 93 characters");
+  void add(const NoteList& list, int n) {
     char* line = bytes_.get() + size_;
-    std::memcpy(line, record.data(), record.size());
-    std::size_t length = record.size();
+    std::size_t length = list.copy_kept(n, line);
+    assert(length <= kRecordWidth && "a record is at most its 93 characters");
     while (length > 0 && line[length - 1] == ' ')
       --length;
     assert(std::string_view(line, length).find_first_of("\x09\x0A\x0D\x1A") ==
@@ -66,6 +65,7 @@ class LineBlock {
   void clear() { size_ = 0; }
 
  private:
+  // Room behind a full block for one more entry's copy of kRecordWidth bytes and its CR LF.
   // Not zero-filled: only the bytes up to size_ are ever read.
   std::unique_ptr<char[]> bytes_ =
       std::make_unique_for_overwrite<char[]>(kWriteBlock + kRecordWidth + 2);
@@ -79,7 +79,7 @@ std::string write_lines(platform::FileSystem& files, int fd, const NoteList& lis
   const int count = list.LIST_COUNT();
   for (int n = 1; n <= count; ++n) {
     if (n + kFetchAhead <= count) list.prefetch_text(n + kFetchAhead);
-    block.add(list.kept_text(n));
+    block.add(list, n);
     if (block.full()) {
       if (std::string failure = write_fully(files, fd, block.bytes()); !failure.empty())
         return failure;

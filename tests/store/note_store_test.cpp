@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +130,38 @@ TEST(NoteStore, TodaysNotesReachTheCheckOnceEachInFileOrderAndMayBeReadAgain) {
                                       "Despues"}));
   EXPECT_TRUE(calls.stop_boxes.empty());
   EXPECT_FALSE(store.NOTE_FILE.is_open());
+}
+
+TEST(NoteStore, NotesOfEveryLengthLoadedScatteredSaveAsTheirLinesInDateOrder) {
+  // Texts of every length up to the record's full width, on two dates in a shuffled file: the
+  // list keeps them in file order over several of its blocks, and the save copies each at one
+  // fixed width into several write blocks, cutting it back to its own characters.
+  std::mt19937 random(1995);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6000; ++i) {
+    std::string text = std::to_string(i) + "-" + std::string(random() % 72, 'x');
+    if (random() % 3 == 0) text += " y";
+    lines.push_back(line((i % 2 ? "71301PMAR 10, DOM" : "71300PMAR  9, SAB") + text));
+  }
+  std::shuffle(lines.begin(), lines.end(), random);
+  std::string file_bytes;
+  for (const std::string& l : lines)
+    file_bytes += l;
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return a.compare(0, 5, b, 0, 5) < 0;
+  });
+  std::string sorted_bytes;
+  for (const std::string& l : lines)
+    sorted_bytes += l;
+
+  TempDir dir;
+  testing::write_bytes(dir.file("AGENDO.FIL"), file_bytes);
+  Calls calls;
+  NoteStore store(platform::system_files(), dir.path());
+  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 6000);
+  ASSERT_TRUE(store.SAVE_NOTES().saved);
+  EXPECT_EQ(dir.contents().at("AGENDO.FIL"), sorted_bytes);
 }
 
 TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
