@@ -171,9 +171,16 @@ class Program:
 
 
 def write_notes(path, n, shuffled):
+    """The notes file, flushed to the disk with its directory entry, as a user's file is: a
+    file still waiting to be written would be written during the program's save (the rename
+    that makes it the backup starts its writing, and the directory's flush waits for it)."""
     order, content = notes(n, shuffled)
     with open(path, "wb") as f:
         f.write(content)
+        os.fsync(f.fileno())
+    directory = os.open(os.path.dirname(path), os.O_RDONLY)
+    os.fsync(directory)
+    os.close(directory)
     return order, content
 
 

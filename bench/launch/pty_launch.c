@@ -125,9 +125,12 @@ int main(int argc, char** argv) {
       fprintf(stderr, "pty_launch: never shown: %s\n", marker);
       return 1;
     }
-    int timeout = reply_count > 0 ? (int)((replies[0] - now + 999999) / 1000000) : 1000;
+    /* To the nanosecond: a timeout in whole milliseconds would delay every reply by up to
+     * one more. */
+    long long wait_ns = reply_count > 0 ? replies[0] - now : 1000000000LL;
+    struct timespec timeout = {wait_ns / 1000000000LL, wait_ns % 1000000000LL};
     struct pollfd in = {master, POLLIN, 0};
-    if (poll(&in, 1, timeout) <= 0) continue;
+    if (ppoll(&in, 1, &timeout, NULL) <= 0) continue;
     ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break; /* the program has ended and closed the terminal */
