@@ -92,6 +92,8 @@ CommandLine bad_usage(std::string problem) {
 
 CommandLine parse_command_line(int argc, char* const argv[]) {
   CommandLine line;
+  // The usual start has no arguments: getopt's code is then not even paged in.
+  if (argc <= 1) return line;
   std::string mode_option;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line

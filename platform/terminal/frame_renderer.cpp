@@ -3,6 +3,7 @@
 #include "platform/terminal/frame_renderer.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,10 +36,11 @@ constexpr Rgb kPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
+// By std::to_chars rather than the printf family: the renderer writes numbers in every frame,
+// and the printf code would be paged in at the start for them alone.
 std::string number(int value) {
   char text[12];
-  std::snprintf(text, sizeof text, "%d", value);
-  return text;
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
 // Pieces appended one by one: GCC 12 warns wrongly about chains of string additions.
@@ -49,8 +51,8 @@ void append(std::string& out, std::initializer_list<std::string_view> pieces) {
 
 std::string rgb(int base, int pc) {
   const Rgb& c = kPalette[pc];
-  char text[24];
-  std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", base, c.r, c.g, c.b);
+  std::string text = number(base);
+  append(text, {";2;", number(c.r), ";", number(c.g), ";", number(c.b)});
   return text;
 }
 
