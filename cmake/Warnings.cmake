@@ -37,3 +37,15 @@ function(agendor9_link name)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
 endfunction()
+
+# Code that runs once or once a key (set-up, screens, fields, messages, frames) is compiled for
+# size in the release build: at start the program pages in each 64 KiB of its code that it
+# touches, and most of its code is touched once. agendor9_fast_sources keeps the loops over all
+# the notes (loading, sorting, saving) compiled for speed.
+function(agendor9_compact name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Os>)
+endfunction()
+
+function(agendor9_fast_sources)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
+endfunction()
