@@ -5,6 +5,7 @@
 #include "store/note_list.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -76,21 +77,48 @@ Order NoteList::stable_order_by_date() const {
   return order;
 }
 
+namespace {
+
+// The record's length up to its last non-blank character, its date's five at least. Most of a
+// record is blank padding: it is passed over eight characters at a time, and the last word
+// that holds a non-blank one tells where that one is without a test per character.
+std::size_t kept_length(std::string_view text) {
+  constexpr std::size_t kShortest = 5;
+  std::size_t length = text.size();
+  while (length >= kShortest + 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + length - 8, sizeof word);
+    const std::uint64_t not_blank = word ^ 0x2020202020202020;
+    if (not_blank != 0) {
+      // The characters behind the last non-blank one are the word's zero bytes at its end: its
+      // high bytes where the processor stores the lowest address first.
+      const int blank_bits = std::endian::native == std::endian::little
+                                 ? std::countl_zero(not_blank)
+                                 : std::countr_zero(not_blank);
+      return length - static_cast<std::size_t>(blank_bits) / 8;
+    }
+    length -= 8;
+  }
+  while (length > kShortest && text[length - 1] == ' ')
+    --length;
+  return length;
+}
+
+}  // namespace
+
 std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
   std::string_view text = record.all();
-  // The blanks behind the last non-blank character, eight at a time first.
-  std::size_t length = text.size();
-  while (length >= 13 && text.substr(length - 8, 8) == "        ")
-    length -= 8;
-  while (length > 5 && text[length - 1] == ' ')
-    --length;
+  const std::size_t length = kept_length(text);
   if (used_ + 1 + length > kBlockBytes) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;
   at[0] = static_cast<char>(length);
-  std::memcpy(at + 1, text.data(), length);
+  // The whole record at its fixed width, several times faster than a copy of its own length;
+  // what lies behind the kept characters is the next record's place, or the block's room for
+  // this copy.
+  std::memcpy(at + 1, text.data(), kRecordWidth);
   const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
   used_ += 1 + length;
   return address;
