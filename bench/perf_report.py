@@ -78,13 +78,14 @@ def top_line_text(order):
 
 
 def launch(directory, marker, command, delay_ms=0, end_keys=SHIFT_ESC, frame_file=None):
-    """Milliseconds to the marker and peak resident set (kB), through pty_launch."""
+    """Milliseconds to the marker, peak resident set (kB) and milliseconds to the first query,
+    through pty_launch."""
     options = ["-d", str(delay_ms), "-k", end_keys]
     if frame_file:
         options += ["-o", frame_file]
     out = subprocess.run([LAUNCH] + options + [marker] + command, cwd=directory, check=True,
                          stdout=subprocess.PIPE).stdout.split()
-    return float(out[0]), int(out[1])
+    return float(out[0]), int(out[1]), float(out[2])
 
 
 class Program:
@@ -189,10 +190,11 @@ def start_up_table(work, data):
     empty file's and of the 65 535 shuffled notes' runs."""
     print("Start-up to the first complete list screen, median of %d (ms), program and floor "
           "each started by pty_launch:" % REPEATS)
-    print("| Notes | Order | File (bytes) | Reply delay | Program | Floor | Ratio |")
-    print("|---|---|---|---|---|---|---|")
+    print("| Notes | Order | File (bytes) | Reply delay | Program | Floor | Ratio | First query: "
+          "program / floor |")
+    print("|---|---|---|---|---|---|---|---|")
     frame = os.path.join(work, "frame")
-    peaks = {}
+    peaks, undelayed, goals = {}, {}, []
     for n, shuffled, delay in [(0, False, 0), (1000, False, 0), (1000, True, 0),
                                (65535, False, 0), (65535, True, 0), (0, False, 20),
                                (65535, True, 20)]:
@@ -206,11 +208,21 @@ def start_up_table(work, data):
             floor.append(launch(work, marker, floor_command, delay))
         program_ms = statistics.median(p[0] for p in program)
         floor_ms = statistics.median(f[0] for f in floor)
-        print("| %d | %s | %d | %d ms | %.1f | %.1f | %.2f |" % (
+        print("| %d | %s | %d | %d ms | %.1f | %.1f | %.2f | %.1f / %.1f |" % (
             n, "shuffled" if shuffled else "sorted", len(content), delay, program_ms,
-            floor_ms, program_ms / floor_ms))
+            floor_ms, program_ms / floor_ms, statistics.median(p[2] for p in program),
+            statistics.median(f[2] for f in floor)))
+        if delay == 0:
+            undelayed[n, shuffled] = program_ms
+        else:
+            goal = max(delay, undelayed[n, shuffled]) + 2
+            goals.append("%d notes: max(%d ms, %.1f ms) + 2 ms = %.1f ms, the program %.1f, "
+                         "the floor %.1f" % (n, delay, undelayed[n, shuffled], goal, program_ms,
+                                             floor_ms))
         if delay == 0 and (n == 0 or shuffled):
-            peaks[n] = (max(p[1] for p in program), max(f[1] for f in floor))
+            peaks[n] = ([p[1] for p in program], [f[1] for f in floor])
+    print("(with the reply delay, the goal is the greater of the delay and the program's own "
+          "start-up without it, plus 2 ms: %s)" % "; ".join(goals))
     return peaks
 
 
@@ -288,18 +300,21 @@ def floor_save(work):
 
 
 def save_table(work, data):
-    """The program's save of 65 535 notes beside the floor's, medians."""
-    program_runs = []
-    for _ in range(5):
+    """The program's save of 65 535 notes beside the floor's, taken in turns from the same
+    freshly written (and flushed) file, medians."""
+    program_runs, floor_runs = [], []
+    for _ in range(REPEATS):
         order, _ = write_notes(data, 65535, True)
         program = Program(work)
         program.wait_for(top_line_text(order))
         program.settle(0.05)
         program_runs.append(program.end(CTRL_ENTER))
-    saved = os.path.getsize(data)
-    floor_runs = [floor_save(work) for _ in range(5)]
+        saved = os.path.getsize(data)
+        write_notes(data, 65535, True)
+        floor_runs.append(floor_save(work))
     print()
-    print("Save of the 65 535 notes (%d bytes, both fsyncs), median of 5 (ms):" % saved)
+    print("Save of the 65 535 notes (%d bytes, both fsyncs), program and floor in turns, median of "
+          "%d (ms):" % (saved, REPEATS))
     print("| | Program (Ctrl-Enter to the end of its process) | Floor (save_floor, its byte to "
           "the end of its process) | Ratio |")
     print("|---|---|---|---|")
@@ -309,23 +324,32 @@ def save_table(work, data):
         print("| %s | %.1f | %.1f | %.2f |" % (name, program_ms, floor_ms, program_ms / floor_ms))
 
 
+def megabytes(kilobytes):
+    return "%.2f" % (kilobytes / 1024)
+
+
 def peak_table(work, data, peaks):
     order, content = write_notes(data, 65535, True)
     frame = os.path.join(work, "frame")
     marker = top_line_text(order)
     launch(work, marker, [PROGRAM], frame_file=frame)
-    _, saving_peak = launch(work, marker, [PROGRAM], end_keys=CTRL_ENTER)
+    saving = [launch(work, marker, [PROGRAM], end_keys=CTRL_ENTER)[1] for _ in range(REPEATS)]
     print()
-    print("Peak memory (maximum resident set, from pty_launch's rusage; MB):")
-    print("| Run | Program | Floor |")
+    print("Peak memory (maximum resident set, from pty_launch's rusage; MiB), median and highest "
+          "of %d runs (where the libraries land in memory moves the pages each run maps):"
+          % REPEATS)
+    print("| Run | Program: median / highest | Floor: median / highest |")
     print("|---|---|---|")
-    print("| empty file, start and Shift-Esc | %.1f | %.1f |" % (peaks[0][0] / 1024,
-                                                              peaks[0][1] / 1024))
-    print("| 65 535 shuffled, start and Shift-Esc | %.1f | %.1f |" % (peaks[65535][0] / 1024,
-                                                                    peaks[65535][1] / 1024))
-    print("| 65 535 shuffled, start and save | %.1f | |" % (saving_peak / 1024))
-    print("(floor of 65 535 notes by the issue's rule: file size + 8 bytes a note over the "
-          "empty floor: %.1f MB)" % ((peaks[0][1] * 1024 + len(content) + 8 * 65535) / 2**20))
+    for name, (program, floor) in (("empty file, start and Shift-Esc", peaks[0]),
+                                   ("65 535 shuffled, start and Shift-Esc", peaks[65535])):
+        print("| %s | %s / %s | %s / %s |" % (
+            name, megabytes(statistics.median(program)), megabytes(max(program)),
+            megabytes(statistics.median(floor)), megabytes(max(floor))))
+    print("| 65 535 shuffled, start and save | %s / %s | |" % (
+        megabytes(statistics.median(saving)), megabytes(max(saving))))
+    print("(the floor of 65 535 notes, their file's size and 8 bytes a note over the empty "
+          "floor's median: %s MiB)" % megabytes(
+              statistics.median(peaks[0][1]) + (len(content) + 8 * 65535) / 1024))
 
 
 def main():

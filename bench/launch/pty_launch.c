@@ -6,8 +6,10 @@
  * end keys are typed; the program's peak resident set comes from its rusage.
  *
  * Usage: pty_launch [-d DELAY_MS] [-k END_KEYS] [-o FRAME_FILE] MARKER PROGRAM [ARGUMENT...]
- * Prints "MILLISECONDS PEAK_KB". With -o, the bytes written after the first query and up to
- * the marker go to FRAME_FILE (the floors write them as their first frame). */
+ * Prints "MILLISECONDS PEAK_KB QUERY_MILLISECONDS": the time to the marker, the peak resident
+ * set, and the time to the first query (the program's own start before it asks). With -o, the
+ * bytes written after the first query and up to the marker go to FRAME_FILE (the floors write
+ * them as their first frame). */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   struct Output out = {0};
   long long replies[MAX_REPLIES];
   int reply_count = 0;
-  long long shown = 0;
+  long long shown = 0, first_query = 0;
   char buffer[65536];
   for (;;) {
     long long now = now_ns();
@@ -141,7 +143,10 @@ int main(int argc, char** argv) {
     for (const char* q = out.bytes + (before >= 2 ? before - 2 : 0);
          (q = memmem(q, (size_t)(out.bytes + out.length - q), kQuery, sizeof kQuery - 1));
          q += sizeof kQuery - 1)
-      if (reply_count < MAX_REPLIES) replies[reply_count++] = now_ns() + delay_ns;
+      if (reply_count < MAX_REPLIES) {
+        if (!first_query) first_query = now_ns();
+        replies[reply_count++] = now_ns() + delay_ns;
+      }
     if (!shown && memmem(out.bytes + from, out.length - from, marker, marker_length)) {
       shown = now_ns();
       if (frame_file) save_frame(frame_file, &out, out.length);
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "pty_launch: never shown: %s\n", marker);
     return 1;
   }
-  printf("%.3f %ld\n", (double)(shown - started) / 1e6, usage.ru_maxrss);
+  printf("%.3f %ld %.3f\n", (double)(shown - started) / 1e6, usage.ru_maxrss,
+         first_query ? (double)(first_query - started) / 1e6 : 0.0);
   return 0;
 }
