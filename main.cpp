@@ -3,6 +3,8 @@
 // terminal.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,6 @@
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #ifdef AGENDOR9_SAVE_PAUSES
-#include <cstdlib>
-
 #include "platform/save_pauses/pausing_files.hpp"
 #endif
 
@@ -92,6 +92,19 @@ int run_screens() {
   return app::run(machine.machine(), options);
 }
 
+// Ends the process once the screens are closed and the terminal given back. Nothing of the
+// program is left to tear down then: the libraries' destructors and the C runtime's clean-up
+// would only page in their own code (a twentieth of the program's memory at its peak) for a
+// process that ends anyway. The sanitizer build ends the usual way, so that its leak check runs.
+[[noreturn]] void end_after_the_screens(int code) {
+  std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+  std::exit(code);
+#else
+  _exit(code);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +132,6 @@ int main(int argc, char** argv) {
           app::export_notes(platform::system_files(), date, platform::utc_now(), AGENDOR9_VERSION));
     }
     default:
-      return run_screens();
+      end_after_the_screens(run_screens());
   }
 }
