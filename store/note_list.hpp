@@ -55,10 +55,12 @@ class NoteList {
   }
   // Asks the processor to fetch entry n's kept characters ahead of their use: a list loaded
   // from a shuffled file keeps them scattered, and a walk over every entry would otherwise
-  // wait for memory at each one.
+  // wait for memory at each one. A copy of the full width touches up to three cache lines of
+  // 64 bytes: their first, middle and last bytes name them all.
   void prefetch_text(int n) const {
     const char* at = place(order_[static_cast<std::size_t>(n - 1)]);
     __builtin_prefetch(at);
+    __builtin_prefetch(at + kRecordWidth / 2);
     __builtin_prefetch(at + kRecordWidth);
   }
 
