@@ -22,16 +22,6 @@ bool date_before(std::string_view a, std::string_view b) {
   return forms::compare(a, b) < 0;
 }
 
-// A date of five digits as its day number; -1 for any other text.
-int five_digit_day(std::string_view date) {
-  int day = 0;
-  for (char c : date) {
-    if (c < '0' || c > '9') return -1;
-    day = day * 10 + (c - '0');
-  }
-  return date.size() == 5 ? day : -1;
-}
-
 // The stable order by dates that are all five-digit day numbers, as they are in every file the
 // program writes: a counting sort over the days between the first and the last, linear in the
 // notes and the days. Five digits compare as text as their numbers do.
@@ -122,11 +112,6 @@ std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
   const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
   used_ += 1 + length;
   return address;
-}
-
-std::string_view NoteList::kept(std::uint32_t address) const {
-  const char* at = place(address);
-  return {at + 1, static_cast<unsigned char>(at[0])};
 }
 
 NOTE_REC NoteList::entry(int n) const {

@@ -49,9 +49,9 @@ class NoteList {
   // many of those bytes are the entry's: a copy of one fixed width is several times faster
   // than one of each text's own length. `to` has room for kRecordWidth bytes.
   std::size_t copy_kept(int n, char* to) const {
-    const char* at = place(order_[static_cast<std::size_t>(n - 1)]);
-    std::memcpy(to, at + 1, kRecordWidth);
-    return static_cast<unsigned char>(at[0]);
+    const std::string_view text = kept(order_[static_cast<std::size_t>(n - 1)]);
+    std::memcpy(to, text.data(), kRecordWidth);
+    return text.size();
   }
   // Asks the processor to fetch entry n's kept characters ahead of their use: a list loaded
   // from a shuffled file keeps them scattered, and a walk over every entry would otherwise
@@ -82,7 +82,10 @@ class NoteList {
   const char* place(std::uint32_t address) const {
     return blocks_[address / kBlockBytes].get() + address % kBlockBytes;
   }
-  std::string_view kept(std::uint32_t address) const;
+  std::string_view kept(std::uint32_t address) const {
+    const char* at = place(address);
+    return {at + 1, static_cast<unsigned char>(at[0])};
+  }
   std::string_view date_at(std::uint32_t address) const { return kept(address).substr(0, 5); }
   std::vector<std::uint32_t> stable_order_by_date() const;
 

@@ -50,6 +50,17 @@ struct NOTE_REC {
 };
 static_assert(sizeof(NOTE_REC) == kRecordWidth, "a record is its 93 characters and no more");
 
+// A date field of five digits as its day number, as every file the program writes has it; -1
+// for any other text.
+inline int five_digit_day(std::string_view date) {
+  int day = 0;
+  for (char c : date) {
+    if (c < '0' || c > '9') return -1;
+    day = day * 10 + (c - '0');
+  }
+  return date.size() == 5 ? day : -1;
+}
+
 // Seven names of three letters, Sunday first.
 inline constexpr std::string_view DAY_NAMES = "DOMLUNMARMIEJUEVIESAB";
 

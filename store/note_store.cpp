@@ -55,12 +55,8 @@ namespace {
 // A stored date as a number, as to_number reads it; the five digits of every date the program
 // writes are read straight away, since every note of a load is read so twice.
 std::int32_t date_number(std::string_view date) {
-  std::int32_t number = 0;
-  for (char c : date) {
-    if (c < '0' || c > '9') return forms::to_number(date);
-    number = number * 10 + (c - '0');
-  }
-  return date.size() == 5 ? number : forms::to_number(date);
+  const int day = five_digit_day(date);
+  return day >= 0 ? day : forms::to_number(date);
 }
 
 }  // namespace
