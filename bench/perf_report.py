@@ -329,11 +329,11 @@ def megabytes(kilobytes):
 
 
 def peak_table(work, data, peaks):
-    order, content = write_notes(data, 65535, True)
-    frame = os.path.join(work, "frame")
-    marker = top_line_text(order)
-    launch(work, marker, [PROGRAM], frame_file=frame)
-    saving = [launch(work, marker, [PROGRAM], end_keys=CTRL_ENTER)[1] for _ in range(REPEATS)]
+    saving = []
+    for _ in range(REPEATS):
+        # Each save writes the notes sorted: every run starts from a freshly written file.
+        order, content = write_notes(data, 65535, True)
+        saving.append(launch(work, top_line_text(order), [PROGRAM], end_keys=CTRL_ENTER)[1])
     print()
     print("Peak memory (maximum resident set, from pty_launch's rusage; MiB), median and highest "
           "of %d runs (where the libraries land in memory moves the pages each run maps):"
