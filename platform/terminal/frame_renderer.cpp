@@ -201,6 +201,13 @@ std::string surround_parameters(std::uint8_t border, const RenderOptions& option
   return "0;" + number(base + sgr_colour(pc & 7));
 }
 
+// Blanks in the colour already set, from a cell of the terminal's window on.
+void surround_blanks(std::string& out, int terminal_row, int terminal_column, int count) {
+  if (count <= 0) return;
+  append(out, {kCsi, number(terminal_row), ";", number(terminal_column), "H"});
+  out.append(static_cast<std::size_t>(count), ' ');
+}
+
 }  // namespace
 
 Placement place_display(int rows, int columns) {
@@ -274,22 +281,23 @@ void FrameRenderer::paint_surround(std::string& out, std::uint8_t border) {
   if (cursor_visible_ != false) out += "\x1b[?25l";
   cursor_visible_ = false;
   append(out, {kCsi, surround_parameters(border, options_), "m"});
-  auto blanks = [&out](int terminal_row, int terminal_column, int count) {
-    if (count <= 0) return;
-    append(out, {kCsi, number(terminal_row), ";", number(terminal_column), "H"});
-    out.append(static_cast<std::size_t>(count), ' ');
-  };
   for (int terminal_row = 1; terminal_row <= p.rows; ++terminal_row) {
     const int row = terminal_row - p.row_shift;
-    if (row < 1 || row > kRows) {
-      blanks(terminal_row, 1, p.columns);
-    } else {
-      blanks(terminal_row, 1, p.column_shift);
-      blanks(terminal_row, p.column_shift + kColumns + 1, p.columns - p.column_shift - kColumns);
-    }
+    if (row < 1 || row > kRows)
+      surround_blanks(out, terminal_row, 1, p.columns);
+    else
+      paint_side_bands(out, terminal_row);
   }
   attribute_.reset();
   row_ = 0;
+}
+
+// The blanks left and right of the display on one row of the window.
+void FrameRenderer::paint_side_bands(std::string& out, int terminal_row) const {
+  const Placement& p = placement_;
+  surround_blanks(out, terminal_row, 1, p.column_shift);
+  surround_blanks(out, terminal_row, p.column_shift + kColumns + 1,
+                  p.columns - p.column_shift - kColumns);
 }
 
 void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
@@ -327,13 +335,7 @@ void FrameRenderer::paint_side_surround(std::string& out, int row) {
   if (p.columns <= kColumns || !surround_) return;
   append(out, {kCsi, surround_parameters(*surround_, options_), "m"});
   attribute_.reset();
-  const int terminal_row = row + p.row_shift;
-  if (p.column_shift > 0) {
-    append(out, {kCsi, number(terminal_row), "H"});
-    out.append(static_cast<std::size_t>(p.column_shift), ' ');
-  }
-  append(out, {kCsi, number(terminal_row), ";", number(p.column_shift + kColumns + 1), "H"});
-  out.append(static_cast<std::size_t>(p.columns - p.column_shift - kColumns), ' ');
+  paint_side_bands(out, row + p.row_shift);
   row_ = 0;
 }
 

@@ -74,6 +74,7 @@ class FrameRenderer {
   void paint_surround(std::string& out, std::uint8_t border);
   void scroll_moved_rows(std::string& out, const Display& display);
   void paint_side_surround(std::string& out, int row);
+  void paint_side_bands(std::string& out, int terminal_row) const;
   // The first display row that the window shows.
   int first_shown_row() const { return placement_.row_shift < 0 ? 1 - placement_.row_shift : 1; }
 
