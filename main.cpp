@@ -97,10 +97,10 @@ int run_screens() {
 // would only page in their own code (a twentieth of the program's memory at its peak) for a
 // process that ends anyway. The sanitizer build ends the usual way, so that its leak check runs.
 [[noreturn]] void end_after_the_screens(int code) {
-  std::fflush(nullptr);
 #ifdef __SANITIZE_ADDRESS__
   std::exit(code);
 #else
+  std::fflush(nullptr);
   _exit(code);
 #endif
 }
