@@ -148,13 +148,18 @@ void unblock(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+// Lets the signal do what it does without a handler: end or stop the process.
+void act_as_without_handler(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  unblock(signal_number);
+  raise(signal_number);
+}
+
 void on_fatal_signal(int signal_number) {
   int saved_errno = errno;
   restore_terminal();
   // Ends the process as the signal would have, so that the exit status tells it.
-  ::signal(signal_number, SIG_DFL);
-  unblock(signal_number);
-  raise(signal_number);
+  act_as_without_handler(signal_number);
   errno = saved_errno;
 }
 
@@ -194,9 +199,7 @@ void on_stop_signal(int signal_number) {
   int saved_errno = errno;
   bool was_taken = g_restore.taken;
   restore_terminal();
-  ::signal(signal_number, SIG_DFL);
-  unblock(signal_number);
-  raise(signal_number);
+  act_as_without_handler(signal_number);
   // Going on here, after SIGCONT. A further stop waits (blocked until the handler returns)
   // until the handler is in place again, instead of finding the default action.
   sigset_t stops = stop_signals();
