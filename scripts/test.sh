@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the sanitizer build and the fuzz-corpus replay.
-# Installs the Debian packages that are missing. Ends with CTest's summary of all runs.
+# Builds and runs every test: the normal build (with clang-tidy over the product's sources), the
+# sanitizer build, the fuzz-corpus replay, and the release build, the program users get, under
+# the end-to-end tests. Installs the Debian packages that are missing. Ends with CTest's summary
+# of all runs and the time each took.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/scripts/deps.sh"
@@ -8,20 +10,29 @@ install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 cd "$here"
 jobs=$(nproc)
 status=0
-for preset in default asan fuzz; do
+# Each run: the preset, the target it builds, then what CTest is told (which tests run).
+runs=("default all" "asan all" "fuzz all" "release e2e_tests -L e2e")
+for run in "${runs[@]}"; do
+  read -r preset target selection <<<"$run"
+  started=$SECONDS
   echo "=== $preset ==="
-  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+  if ! cmake --preset "$preset" >/dev/null ||
+    ! cmake --build --preset "$preset" -j "$jobs" --target "$target"; then
     echo "$preset: build failed"
     status=1
     continue
   fi
-  ctest --preset "$preset" -j "$jobs" --timeout 600 >"build/$preset/ctest.log" 2>&1 || status=1
+  # shellcheck disable=SC2086  # the selection is words for CTest
+  ctest --preset "$preset" -j "$jobs" --timeout 600 ${selection:-} >"build/$preset/ctest.log" 2>&1 ||
+    status=1
   grep -E 'tests passed|tests failed' "build/$preset/ctest.log" | sed "s/^/$preset: /"
   grep -A200 'The following tests FAILED' "build/$preset/ctest.log" || true
+  echo "$preset: $((SECONDS - started)) s"
 done
 total=0
 failed=0
-for preset in default asan fuzz; do
+for run in "${runs[@]}"; do
+  read -r preset _ <<<"$run"
   log="build/$preset/ctest.log"
   [ -f "$log" ] || continue
   line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
@@ -31,5 +42,5 @@ for preset in default asan fuzz; do
   total=$((total + t))
   failed=$((failed + f))
 done
-echo "$((total - failed)) passed, $failed failed"
+echo "$((total - failed)) passed, $failed failed, in $SECONDS s"
 exit $status
