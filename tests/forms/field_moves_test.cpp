@@ -51,6 +51,8 @@ const std::vector<ChoiceItem> kColumn = {{{5, 10}, 'P'}, {{6, 10}, 'S'}, {{7, 10
 const std::vector<ChoiceItem> kRow = {{{5, 10}, 'A'}, {{5, 20}, 'B'}, {{5, 30}, -1}};
 const std::vector<ChoiceItem> kGrid = {
     {{5, 10}, 'N'}, {{5, 20}, 'E'}, {{6, 10}, 'S'}, {{6, 20}, 'O'}};
+// Two items below the first equally near it, the right one first in the table.
+const std::vector<ChoiceItem> kTie = {{{5, 15}, 'A'}, {{6, 20}, 'B'}, {{6, 10}, 'C'}};
 
 struct ChoiceCase {
   const char* what;
@@ -91,6 +93,7 @@ TEST(ChoiceMoves, EveryKeyOfAChoiceField) {
       {"Down from a grid's bottom row completes", kGrid, false, 3, key::kDown, kForward},
       {"Down from a grid's bottom row wraps with 0x0100", kGrid, true, 3, key::kDown, to(0)},
       {"Tab in a grid goes in table order", kGrid, false, 1, key::kTab, to(2)},
+      {"Down to two items equally near: the first in the table", kTie, false, 0, key::kDown, to(1)},
       {"Home: the first item", kColumn, false, 2, key::kHome, to(0)},
       {"End: the last item", kColumn, false, 0, key::kEnd, to(2)},
       {"Enter chooses the shown item", kColumn, false, 1, key::kEnter, kChooses(1)},
