@@ -97,7 +97,7 @@ class FormService {
   // meanwhile shows the stop box at the next wait for a key after the hold ends.
   void hold_break(bool hold);
 
-  // The parts the service is made of, defined in forms/form_parts.hpp.
+  // The parts the service is made of, defined in form_service.cpp.
   struct Parts;
 
  private:
