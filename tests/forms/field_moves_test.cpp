@@ -154,9 +154,11 @@ TEST(PointMoves, MovesOverTheGrid) {
       {"Tab off the last cell completes", grid({}, false), 6, key::kTab, kForward},
       {"Tab off the last cell wraps with 0x0100", grid({}, true), 6, key::kTab, to(1)},
       {"Shift-Tab: the previous cell", grid({}, false), 4, key::kShiftTab, to(3)},
+      {"Shift-Tab from the second cell: the first", grid({}, false), 2, key::kShiftTab, to(1)},
       {"Shift-Tab off the first cell goes back", grid({}, false), 1, key::kShiftTab, kBack},
       {"Shift-Tab off the first cell wraps with 0x0100", grid({}, true), 1, key::kShiftTab, to(6)},
       {"Home: the first cell", grid({}, false), 5, key::kHome, to(1)},
+      {"Home on the first cell stays there", grid({}, false), 1, key::kHome, to(1)},
       {"End: the last cell", grid({}, false), 2, key::kEnd, to(6)},
   };
   expect_point_table(cases);
@@ -183,6 +185,8 @@ TEST(PointMoves, BlankCellsAreSteppedOver) {
       {"Left from the first cell as Shift-Tab goes back", grid({4}, false), 1, key::kLeft, kBack},
       {"Left from the first cell as Shift-Tab wraps with 0x0100", grid({4}, true), 1, key::kLeft,
        to(6)},
+      {"Left in a field of one cell comes back and goes on as Shift-Tab: back",
+       PointGrid{1, 1, {false}, false}, 1, key::kLeft, kBack},
       {"Up round a column of blanks comes back and goes on as Shift-Tab", grid({4, 6}, true), 5,
        key::kUp, to(3)},
       {"Down round a column of blanks comes back and goes on as Tab", grid({1, 3}, true), 2,
