@@ -384,6 +384,126 @@ TEST(KeyDecoder, KeysAsTerminalsSendThemInText) {
   });
 }
 
+// Every function key in each form terminals send it, each modifier with it: only F1 has a
+// shifted code on the PC, and no F key one with Ctrl or Alt.
+TEST(KeyDecoder, EveryFunctionKeyInEveryForm) {
+  const char* const tilde_numbers[] = {"11", "12", "13", "14", "15", "17", "18", "19", "20", "21"};
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(testing::Message() << "F" << n);
+    const std::string number = tilde_numbers[n - 1];
+    const std::vector<KeyEvent> shifted =
+        n == 1 ? std::vector{key_event(k::kShiftF1)} : std::vector<KeyEvent>{};
+    std::vector<Case> cases = {
+        {"CSI n ~", "\x1b[" + number + "~", {key_event(k::f(n))}},
+        {"Shift", "\x1b[" + number + ";2~", shifted},
+        {"Ctrl", "\x1b[" + number + ";5~", {}},
+        {"Alt", "\x1b[" + number + ";3~", {}},
+    };
+    if (n <= 4) {
+      const std::string final_byte(1, static_cast<char>('P' + n - 1));
+      cases.push_back({"SS3", "\x1bO" + final_byte, {key_event(k::f(n))}});
+      cases.push_back({"CSI with Shift", "\x1b[1;2" + final_byte, shifted});
+    }
+    if (n <= 5) {
+      const std::string final_byte(1, static_cast<char>('A' + n - 1));
+      cases.push_back({"Linux console", "\x1b[[" + final_byte, {key_event(k::f(n))}});
+    }
+    expect_table(cases);
+  }
+}
+
+// The keypad in application mode (SS3) and in the kitty protocol's own codes.
+TEST(KeyDecoder, EveryKeypadKey) {
+  const std::string ss3_finals = "jklmnoXpqrstuvwxy";
+  const std::string ss3_characters = "*+,-./=0123456789";
+  for (std::size_t i = 0; i < ss3_finals.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "SS3 " << ss3_finals[i]);
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(decoder, std::string("\x1bO") + ss3_finals[i])),
+              describe({key_event(static_cast<std::uint16_t>(ss3_characters[i]))}));
+  }
+  // KP_0 (57399) to KP_BEGIN (57427), in the protocol's order.
+  const std::vector<std::vector<KeyEvent>> kitty = {{key_event('0')},
+                                                    {key_event('1')},
+                                                    {key_event('2')},
+                                                    {key_event('3')},
+                                                    {key_event('4')},
+                                                    {key_event('5')},
+                                                    {key_event('6')},
+                                                    {key_event('7')},
+                                                    {key_event('8')},
+                                                    {key_event('9')},
+                                                    {key_event('.')},
+                                                    {key_event('/')},
+                                                    {key_event('*')},
+                                                    {key_event('-')},
+                                                    {key_event('+')},
+                                                    {key_event(k::kEnter)},
+                                                    {key_event('=')},
+                                                    {key_event(',')},
+                                                    {key_event(k::kLeft)},
+                                                    {key_event(k::kRight)},
+                                                    {key_event(k::kUp)},
+                                                    {key_event(k::kDown)},
+                                                    {key_event(k::kPgUp)},
+                                                    {key_event(k::kPgDn)},
+                                                    {key_event(k::kHome)},
+                                                    {key_event(k::kEnd)},
+                                                    {key_event(k::kIns)},
+                                                    {key_event(k::kDel)},
+                                                    {}};
+  for (std::size_t i = 0; i < kitty.size(); ++i) {
+    const std::string code = std::to_string(57399 + i);
+    SCOPED_TRACE(code);
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(decoder, "\x1b[" + code + "u")), describe(kitty[i]));
+  }
+  KeyDecoder before_the_keypad;
+  EXPECT_EQ(describe(decode(before_the_keypad, "\x1b[57398u")), describe({}));
+  KeyDecoder after_the_keypad;
+  EXPECT_EQ(describe(decode(after_the_keypad, "\x1b[57428u")), describe({}));
+}
+
+// The ends of the ranges that the rules name: the letters a to z with Ctrl, Shift and Alt, the
+// digits with Alt, the characters that UTF-8 and code page 437 have.
+TEST(KeyDecoder, TheEndsOfEachRange) {
+  expect_table({
+      {"Ctrl-Z byte", "\x1a", {key_event(k::ctrl('Z'))}},
+      {"kitty Ctrl-z", "\x1b[122;5u", {key_event(k::ctrl('Z'))}},
+      {"kitty Ctrl-Shift-A", "\x1b[65;6u", {key_event(k::ctrl('A'))}},
+      {"kitty Ctrl-Shift-Z", "\x1b[90;6u", {key_event(k::ctrl('Z'))}},
+      {"kitty Ctrl-[ is Esc", "\x1b[91;5u", {key_event(k::kEsc)}},
+      {"kitty Ctrl-@ is Ctrl-Space", "\x1b[64;5u", {key_event(k::kCtrlSpace)}},
+      {"kitty Ctrl-1 has no code", "\x1b[49;5u", {}},
+      {"kitty Shift-a", "\x1b[97;2u", {key_event('A')}},
+      {"kitty Shift-z", "\x1b[122;2u", {key_event('Z')}},
+      {"Alt-a",
+       "\x1b"
+       "a",
+       {key_event(k::alt('A'))}},
+      {"Alt-z", "\x1bz", {key_event(k::alt('Z'))}},
+      {"Alt-A",
+       "\x1b"
+       "A",
+       {key_event(k::alt('A'))}},
+      {"Alt-Z", "\x1bZ", {key_event(k::alt('Z'))}},
+      {"Alt-9 for F9",
+       "\x1b"
+       "9",
+       {key_event(k::f(9))}},
+      {"kitty Alt-z", "\x1b[122;3u", {key_event(k::alt('Z'))}},
+      {"no-break space", "\xc2\xa0", {key_event(0xFF)}},
+      {"the last surrogate", "\xed\xbf\xbf", {}},
+      {"the last code point has no code page 437 form", "\xf4\x8f\xbf\xbf", {kRefused}},
+      {"the highest lead byte, past Unicode", "\xf7\xbf\xbf\xbfx", {key_event('x')}},
+      {"kitty: the last code before the private area", "\x1b[57343u", {kRefused}},
+      {"kitty: the first private code", "\x1b[57344u", {}},
+      {"a two-digit cursor style", "\x1bP1$r12 q\x1b\\", {cursor_style(12)}},
+      {"a three-digit cursor style", "\x1bP1$r123 q\x1b\\", {}},
+      {"cursor style 9", "\x1bP1$r9 q\x1b\\", {cursor_style(9)}},
+  });
+}
+
 // ESCDELAY's wait for the lone Esc; sequences wait at least as long.
 TEST(KeyDecoder, EscWaitAsTold) {
   KeyDecoder slow(1000);
