@@ -310,6 +310,7 @@ TEST(KeyDecoder, HeldModifiersOfTheLinuxConsole) {
       {"Ctrl-Left", kCtrlBit, "\x1b[D", {key_event(k::kCtrlLeft)}},
       {"Shift-F1", kShiftBit, "\x1b[[A", {key_event(k::kShiftF1)}},
       {"Shift with a letter is the letter", kShiftBit, "A", {key_event('A')}},
+      {"Shift with a small letter (Caps Lock) stays small", kShiftBit, "a", {key_event('a')}},
       {"Alt held adds nothing to Enter", kAltBit, "\r", {key_event(k::kEnter)}},
   };
   for (const HeldCase& c : cases) {
@@ -501,6 +502,57 @@ TEST(KeyDecoder, TheEndsOfEachRange) {
       {"a two-digit cursor style", "\x1bP1$r12 q\x1b\\", {cursor_style(12)}},
       {"a three-digit cursor style", "\x1bP1$r123 q\x1b\\", {}},
       {"cursor style 9", "\x1bP1$r9 q\x1b\\", {cursor_style(9)}},
+  });
+}
+
+// What one sequence leaves behind never changes the next: each is read afresh after a key, a
+// reply, a string, a broken sequence or a character.
+TEST(KeyDecoder, EachSequenceIsReadAfresh) {
+  expect_table({
+      {"console F1, then a key", "\x1b[[Ax", {key_event(k::f(1)), key_event('x')}},
+      {"console: a byte that is no F key ends the sequence", "\x1b[[Fx", {key_event('x')}},
+      {"SS3 F1, then a key", "\x1bOPx", {key_event(k::f(1)), key_event('x')}},
+      {"SS3 broken by Enter", "\x1bO\rx", {key_event(k::kEnter), key_event('x')}},
+      {"CSI broken by Enter, then a key", "\x1b[1\rx", {key_event(k::kEnter), key_event('x')}},
+      {"OSC ended by BEL, then a key", "\x1b]0;t\x07x", {key_event('x')}},
+      {"OSC cut by Esc x: Alt-X", "\x1b]0;t\x1bx", {key_event(k::kShiftEsc)}},
+      {"an intermediate byte's sequence, then Up", "\x1b[0 q\x1b[A", {key_event(k::kUp)}},
+      {"an overlong sequence, then Up",
+       "\x1b[" + std::string(70, '1') + "~\x1b[A",
+       {key_event(k::kUp)}},
+      {"Alt-PgUp, then PgUp", "\x1b\x1b[5~\x1b[5~", {key_event(k::kCtrlPgUp), key_event(k::kPgUp)}},
+      {"Alt with a UTF-8 character, then the character", "\x1b\xc3\xb1\xc3\xb1", {key_event(0xA4)}},
+      {"an OSC after a DCS is no cursor-style reply", "\x1bPzz\x1b\\\x1b]1$r4 q\x1b\\", {}},
+      {"a DCS after an unknown one starts empty", "\x1bP1$r\x1b\\\x1bP4 q\x1b\\", {}},
+      {"an accent after a key that followed a letter",
+       "n\x1b[A\xcc\x83",
+       {key_event('n'), key_event(k::kUp), kRefused}},
+      {"an accent after Ctrl-Break", "n\x03\xcc\x83", {key_event('n'), kBreak, kRefused}},
+      {"a second accent on a composed letter", "e\xcc\x81\xcc\x81", {key_event(0x82), kRefused}},
+  });
+  // A paste whose end never came is over at the silence: Enter is a key again.
+  KeyDecoder decoder;
+  EXPECT_EQ(describe(decode(decoder, "\x1b[200~a")),
+            describe({kPasteStart, key_event('a'), kPasteEnd}));
+  EXPECT_EQ(describe(decode(decoder, "\r")), describe({key_event(k::kEnter)}));
+}
+
+// Keys with modifiers the PC has no code for, lock keys, and the forms only some terminals use.
+TEST(KeyDecoder, ModifiersWithoutCodesAndLockKeys) {
+  expect_table({
+      {"kitty Alt-Esc", "\x1b[27;3u", {}},
+      {"kitty Alt-Enter", "\x1b[13;3u", {}},
+      {"kitty Alt-Tab", "\x1b[9;3u", {}},
+      {"kitty Ctrl-Tab", "\x1b[9;5u", {}},
+      {"kitty Alt-Backspace", "\x1b[127;3u", {}},
+      {"kitty Ctrl-Backspace", "\x1b[127;5u", {}},
+      {"kitty Backspace as code 8", "\x1b[8u", {key_event(k::kBackspace)}},
+      {"kitty Caps Lock with Ctrl-Home", "\x1b[1;69H", {key_event(k::kCtrlHome)}},
+      {"kitty Caps Lock with Ctrl-Pause", "\x1b[57362;69u", {kBreak}},
+      {"kitty release with a shifted key", "\x1b[97:65;5:3u", {}},
+      {"old xterm Meta-F1 has no code", "\x1bO9P", {}},
+      {"a sequence with an intermediate byte is no key", "\x1b[1 A", {}},
+      {"rxvt Ctrl-Shift-PgUp is Ctrl-PgUp", "\x1b[5@", {key_event(k::kCtrlPgUp)}},
   });
 }
 
