@@ -11,6 +11,7 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/shell_modes.hpp"
+#include "platform/companion.hpp"
 #include "platform/file_system.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
@@ -60,6 +61,22 @@ std::vector<std::string> help_directories(bool from_build_tree) {
   std::vector<std::string> directories{AGENDOR9_DATA_DIR};
   if (from_build_tree) directories.emplace_back(AGENDOR9_SOURCE_DIR "/data");
   return directories;
+}
+
+// Where the companions are: the installation's directory for the program's helpers; a program
+// run from its build tree starts the ones built beside it, and only those, so that a test of the
+// tree never runs an installed companion of another version.
+std::vector<std::string> companion_directories() {
+  if (platform::program_runs_from(AGENDOR9_BUILD_DIR)) return {AGENDOR9_BUILD_DIR};
+  return {AGENDOR9_LIBEXEC_DIR};
+}
+
+// Hands the mode to its companion; returns only when that could not be started.
+int run_companion(std::string_view name, char* const argv[]) {
+  const std::string failure = platform::become_companion(companion_directories(), name, argv);
+  platform::write_standard_error("agendor9: cannot start " + std::string(name) + ": " + failure +
+                                 "\n");
+  return 2;
 }
 
 int run_screens() {
@@ -113,6 +130,8 @@ int main(int argc, char** argv) {
     platform::write_standard_error(app::usage_error_text(line.problem));
     return 2;
   }
+  if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
+    return run_companion(companion, argv);
   if (std::string failure = enter_directories(line); !failure.empty()) {
     platform::write_standard_error(failure);
     return 2;
