@@ -11,6 +11,7 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/shell_modes.hpp"
+#include "app/working_directory.hpp"
 #include "platform/companion.hpp"
 #include "platform/file_system.hpp"
 #include "platform/search_path.hpp"
@@ -37,14 +38,6 @@ int finish(const app::ShellOutcome& outcome) {
   platform::write_standard_error(outcome.err);
   const int printed = print(outcome.out);
   return printed != 0 ? printed : outcome.code;
-}
-
-// Enters the directories of -C in turn; empty, or the message when one cannot be entered.
-std::string enter_directories(const app::CommandLine& line) {
-  for (const std::string& directory : line.directories)
-    if (std::string failure = platform::change_directory(directory); !failure.empty())
-      return "agendor9: cannot change to directory '" + directory + "': " + failure + "\n";
-  return {};
 }
 
 // Where the greeting program is looked for after PATH: the installation's directory for the
@@ -132,7 +125,7 @@ int main(int argc, char** argv) {
   }
   if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
     return run_companion(companion, argv);
-  if (std::string failure = enter_directories(line); !failure.empty()) {
+  if (std::string failure = app::enter_working_directory(line); !failure.empty()) {
     platform::write_standard_error(failure);
     return 2;
   }
