@@ -1,6 +1,7 @@
 // The operating system's file services, and the one table of system errors as program texts.
 #include "platform/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +22,15 @@ int FileSystem::change_mode(int, unsigned) {
 
 std::string FileSystem::link_target(const std::string&) {
   return {};
+}
+
+int FileSystem::list_directory(const std::string&, std::vector<std::string>& names) {
+  names.clear();
+  return -ENOSYS;
+}
+
+int FileSystem::make_directory(const std::string&, unsigned) {
+  return -ENOSYS;
 }
 
 long long FileSystem::next_data(int, long long offset) {
@@ -203,6 +214,23 @@ class SystemFiles final : public FileSystem {
     out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
                       static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     return 0;
+  }
+  int list_directory(const std::string& path, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory) return failure();
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int result = errno != 0 ? failure() : 0;
+    ::closedir(directory);
+    if (result < 0) names.clear();
+    return result;
+  }
+  int make_directory(const std::string& path, unsigned mode) override {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) < 0 ? failure() : 0;
   }
   std::string link_target(const std::string& path) override {
     struct stat st {};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -54,6 +55,12 @@ class FileSystem {
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
+  // The names of the directory's entries but "." and "..", in the system's order: 0, or -errno
+  // (names is then empty). File services without directories keep the refusal -ENOSYS.
+  virtual int list_directory(const std::string& path, std::vector<std::string>& names);
+  // Makes the directory with the permission bits (less the umask): 0, or -errno (-EEXIST when
+  // the name is taken). File services without directories keep the refusal -ENOSYS.
+  virtual int make_directory(const std::string& path, unsigned mode);
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
   // of every link on the way, also when no file is there (a link that leads nowhere). Empty
   // when the path is no link, or a loop of links; file services without links keep this answer.

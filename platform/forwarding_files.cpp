@@ -65,4 +65,17 @@ int ForwardingFiles::status(const std::string& path, FileStatus& status) {
   return next_.status(path, status);
 }
 
+int ForwardingFiles::list_directory(const std::string& path, std::vector<std::string>& names) {
+  if (int error = before({.call = FileCall::kListDirectory, .path = path})) {
+    names.clear();
+    return error;
+  }
+  return next_.list_directory(path, names);
+}
+
+int ForwardingFiles::make_directory(const std::string& path, unsigned mode) {
+  if (int error = before({.call = FileCall::kMakeDirectory, .path = path})) return error;
+  return next_.make_directory(path, mode);
+}
+
 }  // namespace platform
