@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <utility>
 
-#include "app/icalendar.hpp"
 #include "forms/dates.hpp"
 #include "forms/values.hpp"
 #include "platform/cp437.hpp"
@@ -121,35 +121,43 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   return outcome;
 }
 
-ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version) {
-  const std::int32_t today = forms::TODAY(date);
-  // As the file holds them, so that a permanent note keeps the day it was set on (29 February
-  // stays 29 February); each is then aged as loading would, to leave out what it drops.
-  ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
-  std::vector<CalendarEvent> events;
-  // Equal notes are told apart by their place among the equal ones.
+NoteEvents note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today) {
+  NoteEvents made;
   std::map<std::string, int> seen;
-  for (const store::NOTE_REC& note : read.notes) {
+  for (std::size_t n = 0; n < notes.size(); ++n) {
+    const store::NOTE_REC& note = notes[n];
     store::NOTE_REC aged = note;
     if (store::age(aged, today) == store::Fate::kDrop) continue;
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
     if (day == 0) {
-      outcome.err +=
+      made.left_out +=
           "agendor9: a note without a valid date is left out: " + shown(note.all()) + "\n";
       continue;
     }
     const std::string key = identity(note, day);
-    events.push_back({.start = day,
-                      .yearly = note.NOTE_KIND()[0] != 'S',
-                      .summary = shown(note.NOTE_TEXT()),
-                      .description = shown(note.NOTE_COMMENT()),
-                      .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"});
+    made.events.push_back(
+        {.note = n,
+         .event = {.start = day,
+                   .yearly = note.NOTE_KIND()[0] != 'S',
+                   .summary = shown(note.NOTE_TEXT()),
+                   .description = shown(note.NOTE_COMMENT()),
+                   .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"}});
   }
-  outcome.out = icalendar(events, now, version);
-  return outcome;
+  return made;
+}
+
+ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                          const platform::UtcTime& now, std::string_view version) {
+  // As the file holds them, so that a permanent note keeps the day it was set on (29 February
+  // stays 29 February); each is then aged as loading would, to leave out what it drops.
+  ReadNotes read = read_notes(files, store::kNoDay);
+  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
+  NoteEvents made = note_events(read.notes, forms::TODAY(date));
+  std::vector<CalendarEvent> events;
+  events.reserve(made.events.size());
+  for (NoteEvent& made_event : made.events)
+    events.push_back(std::move(made_event.event));
+  return {.out = icalendar(events, now, version), .err = made.left_out, .code = kExitPrinted};
 }
 
 }  // namespace app

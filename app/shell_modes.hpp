@@ -1,12 +1,14 @@
 // The modes that run from a shell without a terminal: the notes of the coming days printed one
-// a line (--today, --next) and all notes as an iCalendar file (--export-ical). They read the
-// data file only, as the screens load it at start, and lock, make or write nothing.
+// a line (--today, --next) and all notes as an iCalendar file (--export-ical), whose events the
+// sync writes too. They read the data file only, as the screens load it at start, and lock,
+// make or write nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/icalendar.hpp"
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 #include "platform/shell_run.hpp"
@@ -40,11 +42,25 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 // printed, 1 when none, 2 when the file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
 
-// Every note that the list would hold at start, as an iCalendar file: a one-time note on its
-// day, a permanent one from the day the file holds on, every year. A note's UID stays the same
-// from one export to the next while its kind, its month and day (its date, when it is due
-// once), its text and its comment do. A note whose date is no day number is left out and named
-// on standard error. Exit code 0, or 2 when the file could not be read.
+// The events of the notes as --export-ical writes them, each with the index of its note, in the
+// notes' order: a one-time note on its day, a permanent one from the day it holds on, every
+// year. A note's UID stays the same from one export to the next while its kind, its month and
+// day (its date, when it is due once), its text and its comment do; equal notes are told apart
+// by their place among the equal ones. A note that loading on day today drops is left out, and
+// so is one whose date is no day number, named in left_out (a line each, for standard error).
+struct NoteEvent {
+  std::size_t note = 0;
+  CalendarEvent event;
+};
+struct NoteEvents {
+  std::vector<NoteEvent> events;
+  std::string left_out;
+};
+NoteEvents note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today);
+
+// Every note that the list would hold at start, as an iCalendar file: the events of
+// note_events for the notes as the file holds them, with those left out named on standard
+// error. Exit code 0, or 2 when the file could not be read.
 ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
                           const platform::UtcTime& now, std::string_view version);
 
