@@ -51,18 +51,6 @@ void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t dat
   out += '\n';
 }
 
-// FNV-1a over the text, as 16 hexadecimal digits.
-std::string hash_text(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
-
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment, without trailing blanks.
@@ -121,6 +109,17 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   return outcome;
 }
 
+std::string digest_text(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
 NoteEvents note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today) {
   NoteEvents made;
   std::map<std::string, int> seen;
@@ -141,7 +140,7 @@ NoteEvents note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t t
                    .yearly = note.NOTE_KIND()[0] != 'S',
                    .summary = shown(note.NOTE_TEXT()),
                    .description = shown(note.NOTE_COMMENT()),
-                   .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"}});
+                   .uid = digest_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"}});
   }
   return made;
 }

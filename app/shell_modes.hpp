@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/icalendar.hpp"
@@ -41,6 +42,10 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
 // printed, 1 when none, 2 when the file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
+
+// A digest of the bytes (FNV-1a, as 16 hexadecimal digits): of a note's identity in its UID,
+// and of what a sync compares.
+std::string digest_text(std::string_view bytes);
 
 // The events of the notes as --export-ical writes them, each with the index of its note, in the
 // notes' order: a one-time note on its day, a permanent one from the day it holds on, every
