@@ -39,7 +39,7 @@ class NotesUpdate {
 
   int count() const { return store_.NOTE_LIST.LIST_COUNT(); }
   // Note n, 1 to count(), in the list's order (by date).
-  store::NOTE_REC note(int n) const { return store_.NOTE_LIST.entry(n); }
+  const store::NOTE_REC note(int n) const { return store_.NOTE_LIST.entry(n); }
 
   // Inserts the note at its place by date, behind the notes of its date (LIST_ADD); its
   // position from 1, or 0 when the list is full.
