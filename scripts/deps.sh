@@ -22,7 +22,8 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build)
+# libical-dev is the iCalendar parser of the import, found through pkg-config.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libical-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. pkg-config finds
