@@ -20,6 +20,7 @@ set(layers
   "app                    platform forms store app"
   "app/fuzz               platform platform/headless forms store app"
   "calendars              platform forms store calendars"
+  "import                 platform platform/terminal forms store app calendars import"
   "tests/forms            platform platform/headless forms tests/forms tests/support"
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
   "tests/app              platform platform/headless forms store app greeting tests/app tests/support"
