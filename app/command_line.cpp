@@ -11,7 +11,15 @@ namespace app {
 namespace {
 
 // getopt_long's codes of the long options without a short form.
-enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption, kExportOption };
+enum : int {
+  kHelpOption = 256,
+  kVersionOption,
+  kTodayOption,
+  kNextOption,
+  kExportOption,
+  kImportOption,
+  kDryRunOption,
+};
 
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
@@ -22,6 +30,8 @@ constexpr option kLongOptions[] = {
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"import", no_argument, nullptr, kImportOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -29,6 +39,7 @@ constexpr option kLongOptions[] = {
 
 constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical]\n"
+    "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
@@ -44,11 +55,18 @@ constexpr char kHelp[] =
     "                       from 1 to 366), one a line, and end\n"
     "      --export-ical    write every note as an iCalendar file (RFC 5545) on\n"
     "                       standard output, and end\n"
+    "      --import FILE... add the events of iCalendar files and the birthdays and\n"
+    "                       anniversaries of vCard files (- for standard input) as\n"
+    "                       notes, each note once, and end\n"
+    "      --dry-run        with --import: tell what would be added, write nothing\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today and --next: 0 when a note was printed, 1 when there was\n"
-    "none, 2 for a bad command line or a data file that cannot be read.\n"
+    "none, 2 for a bad command line or a data file that cannot be read. Of --import:\n"
+    "0 when everything was taken, 1 when some items were refused or skipped, 2 when\n"
+    "nothing was written (a bad command line, an unreadable file, notes that cannot\n"
+    "be saved).\n"
     "See agendor9(1) for the keys.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -88,6 +106,20 @@ CommandLine bad_usage(std::string problem) {
   return line;
 }
 
+// The files of --import: every argument after the options, one at least. An option among them
+// would be taken for a file's name; it is refused instead (a file whose name begins with "-"
+// is given as ./-name).
+CommandLine with_files(CommandLine line, int argc, char* const argv[]) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.size() > 1 && argument.front() == '-')
+      return bad_usage("option '" + option_name(argv[i]) + "' goes before the files of '--import'");
+    line.files.push_back(argument);
+  }
+  if (line.files.empty()) return bad_usage("option '--import' needs the files to import");
+  return line;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, char* const argv[]) {
@@ -104,6 +136,11 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       line.directories.emplace_back(optarg);
       continue;
     }
+    if (code == kDryRunOption) {
+      if (line.dry_run) return bad_usage("option '--dry-run' is given twice");
+      line.dry_run = true;
+      continue;
+    }
     const std::string given = std::string("--") + kLongOptions[index].name;
     if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
     if (!mode_option.empty())
@@ -115,13 +152,19 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     line.mode = code == kHelpOption      ? Mode::kHelp
                 : code == kVersionOption ? Mode::kVersion
                 : code == kExportOption  ? Mode::kExportNotes
+                : code == kImportOption  ? Mode::kImport
                                          : Mode::kPrintNotes;
   }
+  if (line.dry_run && line.mode != Mode::kImport)
+    return bad_usage("option '--dry-run' goes only with '--import'");
+  if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
 }
 
-std::string_view companion_of(Mode /*mode*/) {
+std::string_view companion_of(Mode mode) {
+  // The import reads calendars through libical, which the screens never load.
+  if (mode == Mode::kImport) return "agendor9-import";
   return {};
 }
 

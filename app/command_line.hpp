@@ -14,6 +14,7 @@ enum class Mode {
   kVersion,
   kPrintNotes,   // --today, --next: the notes of the coming days on standard output
   kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
+  kImport,       // --import FILE...: the notes of other calendars and address books added
   kBadUsage,     // the command line cannot be run; problem says why
 };
 
@@ -21,6 +22,10 @@ struct CommandLine {
   Mode mode = Mode::kScreens;
   // For kPrintNotes: the days after today whose notes are printed too (0 for --today).
   int days = 0;
+  // For kImport: the files in their order ("-" for standard input), and whether only what
+  // would be added is told (--dry-run).
+  std::vector<std::string> files;
+  bool dry_run = false;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

@@ -34,23 +34,6 @@ std::string day_month_year(std::int32_t date) {
   return text;
 }
 
-void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  out += day_month_year(date);
-  out += ' ';
-  out += store::day_name(date);
-  out += ' ';
-  out += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
-  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
-    out += ' ';
-    out += text;
-  }
-  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
-    out += " - ";
-    out += comment;
-  }
-  out += '\n';
-}
-
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment, without trailing blanks.
@@ -72,6 +55,24 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
 }
 
 }  // namespace
+
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
+  std::string line = day_month_year(date);
+  line += ' ';
+  line += store::day_name(date);
+  line += ' ';
+  line += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
+  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
+    line += ' ';
+    line += text;
+  }
+  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
+    line += " - ";
+    line += comment;
+  }
+  line += '\n';
+  return line;
+}
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
   ReadNotes read;
@@ -103,7 +104,7 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day >= today && day <= today + days) append_line(outcome.out, note, day);
+    if (day >= today && day <= today + days) outcome.out += printed_note(note, day);
   }
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
   return outcome;

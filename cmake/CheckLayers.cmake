@@ -20,6 +20,7 @@ set(layers
   "app                    platform forms store app"
   "app/fuzz               platform platform/headless forms store app"
   "calendars              platform forms store calendars"
+  "import                 platform platform/terminal forms store app calendars import"
   "sync                   platform forms store app calendars sync"
   "sync/main              platform platform/terminal forms store app calendars sync"
   "tests/forms            platform platform/headless forms tests/forms tests/support"

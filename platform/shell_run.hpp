@@ -1,10 +1,15 @@
 // What a run of the program from a shell needs of the system besides its files: standard output
 // written in full (a reader that went away is an error to report, not a silent end), standard
-// error, the working directory, and the clock in UTC.
+// error, the environment, the working directory, the clock in UTC, and whole input files read
+// in.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/machine.hpp"
 
 namespace platform {
 
@@ -14,6 +19,11 @@ std::string write_standard_output(std::string_view bytes);
 void write_standard_error(std::string_view message);
 // The value of the environment variable; empty when it is not set.
 std::string environment_value(const char* name);
+// The process's own environment variables.
+class ProcessEnvironment final : public Environment {
+ public:
+  std::optional<std::string> get(std::string_view name) const override;
+};
 // Makes the directory the working directory; empty, or the system's reason it could not.
 std::string change_directory(const std::string& path);
 
@@ -27,5 +37,10 @@ struct UtcTime {
 };
 // The time now in UTC (through the C library, so that faketime moves it as it moves the date).
 UtcTime utc_now();
+
+// Reads the whole file, or standard input for "-", into bytes; empty, or the system's reason it
+// could not (a directory is refused as the system refuses to read one, and anything larger than
+// largest as "File too large", so that a device without end never fills the memory).
+std::string read_whole_input(const std::string& path, std::string& bytes, std::size_t largest);
 
 }  // namespace platform
