@@ -18,6 +18,7 @@ enum : int {
   kNextOption,
   kExportOption,
   kImportOption,
+  kSyncOption,
   kDryRunOption,
 };
 
@@ -31,6 +32,7 @@ constexpr option kLongOptions[] = {
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
     {"import", no_argument, nullptr, kImportOption},
+    {"sync", required_argument, nullptr, kSyncOption},
     {"dry-run", no_argument, nullptr, kDryRunOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
@@ -40,6 +42,7 @@ constexpr option kLongOptions[] = {
 constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical]\n"
     "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
+    "       agendor9 [-C DIR] --sync VDIR [--dry-run]\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
@@ -58,7 +61,10 @@ constexpr char kHelp[] =
     "      --import FILE... add the events of iCalendar files and the birthdays and\n"
     "                       anniversaries of vCard files (- for standard input) as\n"
     "                       notes, each note once, and end\n"
-    "      --dry-run        with --import: tell what would be added, write nothing\n"
+    "      --sync=VDIR      make the notes and the events of the vdir VDIR (one .ics\n"
+    "                       file an event, as vdirsyncer keeps them) agree, both ways\n"
+    "      --dry-run        with --import or --sync: tell what would change, write\n"
+    "                       nothing\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
@@ -66,7 +72,8 @@ constexpr char kHelp[] =
     "none, 2 for a bad command line or a data file that cannot be read. Of --import:\n"
     "0 when everything was taken, 1 when some items were refused or skipped, 2 when\n"
     "nothing was written (a bad command line, an unreadable file, notes that cannot\n"
-    "be saved).\n"
+    "be saved). Of --sync: 0 when all agree, 1 when an event was left alone or a\n"
+    "conflict kept both versions, 2 for an error.\n"
     "See agendor9(1) for the keys.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -146,6 +153,9 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     if (!mode_option.empty())
       return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
     mode_option = given;
+    if (code == kSyncOption && *optarg == '\0')
+      return bad_usage("option '--sync' needs the directory of a vdir");
+    if (code == kSyncOption) line.vdir = optarg;
     if (code == kNextOption && !read_days(optarg, line.days))
       return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
                        optarg + "'");
@@ -153,10 +163,11 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
                 : code == kVersionOption ? Mode::kVersion
                 : code == kExportOption  ? Mode::kExportNotes
                 : code == kImportOption  ? Mode::kImport
+                : code == kSyncOption    ? Mode::kSync
                                          : Mode::kPrintNotes;
   }
-  if (line.dry_run && line.mode != Mode::kImport)
-    return bad_usage("option '--dry-run' goes only with '--import'");
+  if (line.dry_run && line.mode != Mode::kImport && line.mode != Mode::kSync)
+    return bad_usage("option '--dry-run' goes only with '--import' or '--sync'");
   if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
@@ -165,6 +176,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
 std::string_view companion_of(Mode mode) {
   // The import reads calendars through libical, which the screens never load.
   if (mode == Mode::kImport) return "agendor9-import";
+  // The sync reads the vdir's events through the same library.
+  if (mode == Mode::kSync) return "agendor9-sync";
   return {};
 }
 

@@ -15,6 +15,7 @@ enum class Mode {
   kPrintNotes,   // --today, --next: the notes of the coming days on standard output
   kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
   kImport,       // --import FILE...: the notes of other calendars and address books added
+  kSync,         // --sync VDIR: the notes and a vdir's events made to agree, both ways
   kBadUsage,     // the command line cannot be run; problem says why
 };
 
@@ -25,7 +26,9 @@ struct CommandLine {
   // For kImport: the files in their order ("-" for standard input), and whether only what
   // would be added is told (--dry-run).
   std::vector<std::string> files;
-  bool dry_run = false;
+  bool dry_run = false;  // also for kSync
+  // For kSync: the vdir, as given.
+  std::string vdir;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

@@ -269,6 +269,11 @@ FileSystem& system_files() {
   return files;
 }
 
+std::string absolute_path(const std::string& path) {
+  std::string resolved = real_path(path);
+  return resolved.empty() ? absolute(path) : resolved;
+}
+
 std::string error_text(int error_number) {
   if (error_number < 0) error_number = -error_number;
   switch (error_number) {

@@ -91,6 +91,10 @@ std::string cause_text(Cause cause);
 // The file services of the operating system.
 FileSystem& system_files();
 
+// The absolute path of the file or directory, every link on the way resolved; for one that does
+// not exist (or cannot be resolved), the path made absolute from the current directory.
+std::string absolute_path(const std::string& path);
+
 // The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
 // directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...
 std::string error_text(int error_number);

@@ -77,7 +77,7 @@ class Planner {
     if (resolved.file_now == FileNow::kMissing) return true;
     if (resolved.file_now == FileNow::kUnchanged) return false;
     const FileSide& file = files_[resolved.file];
-    return file.reading == Reading::kPast ||
+    return file.reading == Reading::kSkipped ||
            (file.reading == Reading::kNote && file.same_note != notes_[resolved.note].same_note);
   }
 
@@ -153,7 +153,7 @@ class Planner {
         else
           take_note_of(f, Change::kReplaceNote, n);
         return;
-      case Reading::kPast:
+      case Reading::kSkipped:
         act(Change::kDeleteNote, n, f);
         return;
       case Reading::kNoNote:
@@ -185,7 +185,7 @@ class Planner {
       case Reading::kNote:
         take_note_of(f, expired(pair) ? Change::kAddNote : Change::kKeepBoth, kNone);
         return;
-      case Reading::kPast:
+      case Reading::kSkipped:
         return;
       case Reading::kNoNote:
         act(Change::kLeaveAlone, kNone, f);
@@ -201,7 +201,7 @@ class Planner {
       case Reading::kNote:
         take_note_of(f, Change::kAddNote, kNone);
         return;
-      case Reading::kPast:
+      case Reading::kSkipped:
         return;
       case Reading::kNoNote:
         act(Change::kLeaveAlone, kNone, f);

@@ -25,9 +25,9 @@ struct NoteSide {
 
 // What a file of the vdir makes by the import's rules.
 enum class Reading {
-  kNote,    // a note
-  kPast,    // a one-time event of a past day: the notes keep none, and nothing needs saying
-  kNoNote,  // no note (a weekly event, a damaged file ...): left alone, and named once
+  kNote,     // a note
+  kSkipped,  // a one-time event of a past day, a task, a cancelled event: nothing to say
+  kNoNote,   // no note (a weekly event, a damaged file ...): left alone, and named once
 };
 
 // A file of the vdir, as the sync compares it.

@@ -25,11 +25,12 @@ std::string temporary_name(std::string_view name) {
 
 }  // namespace
 
-Vdir::Vdir(platform::FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+Vdir::Vdir(platform::FileSystem& files, std::string path, std::string shown)
+    : files_(files), path_(std::move(path)), shown_(std::move(shown)) {}
 
 std::string Vdir::list(Listing& listing) {
   listing = {};
-  const std::string named = "the vdir " + path_;
+  const std::string named = "the vdir " + shown_;
   platform::FileStatus status;
   if (const int looked = files_.status(path_, status); looked < 0)
     return named + " cannot be read: " + platform::error_text(looked);

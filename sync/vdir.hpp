@@ -16,7 +16,8 @@ inline constexpr std::size_t kLargestEventFile = 1024 * 1024;
 
 class Vdir {
  public:
-  Vdir(platform::FileSystem& files, std::string path);
+  // The vdir at the path (absolute), named in the messages as shown.
+  Vdir(platform::FileSystem& files, std::string path, std::string shown);
 
   const std::string& path() const { return path_; }
 
@@ -40,6 +41,7 @@ class Vdir {
  private:
   platform::FileSystem& files_;
   std::string path_;
+  std::string shown_;
 };
 
 }  // namespace vdir_sync

@@ -1,0 +1,44 @@
+// The two sides of a sync as the reconciliation compares them: a note of the list by its event
+// as the export writes it, and a file of the vdir by what the import's rules make of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/icalendar.hpp"
+#include "calendars/calendar_notes.hpp"
+#include "forms/national.hpp"
+#include "store/note_rec.hpp"
+#include "sync/reconcile.hpp"
+
+namespace vdir_sync {
+
+// The key of the import's rule of the same note (calendars::same_note): two records have equal
+// keys exactly when that rule takes them for the same note.
+std::string same_note_key(const store::NOTE_REC& note);
+
+// The note of the record whose event the export writes so: its identity is the event's UID,
+// and its digest that of the event with the year of a yearly one's first day left aside, since
+// the list moves that on every year.
+NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event);
+
+// A file of the vdir as it was read: its side, the note it makes (for Reading::kNote), and
+// what is said about it (why it is left alone; how its note was changed on the way in).
+struct ReadFile {
+  FileSide side;
+  store::NOTE_REC note;
+  std::string left_alone_reason = {};
+  std::vector<calendars::ItemReport> changes = {};
+};
+
+// The file of that name (shown as shown_name) with those bytes, or with the reason they could
+// not be read, on day today.
+ReadFile read_file(const std::string& name, std::string_view shown_name, std::string_view bytes,
+                   std::string_view read_failure, std::int32_t today,
+                   const forms::NationalSettings& settings);
+
+// The UID of the first event of an iCalendar text, as libical reads it; empty when it has none.
+std::string event_uid(std::string_view bytes);
+
+}  // namespace vdir_sync
