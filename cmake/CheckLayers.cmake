@@ -30,6 +30,7 @@ set(layers
   "tests/options          platform forms options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
   "tests/support          platform platform/headless tests/support"
+  "tests/sync             platform platform/headless forms store app calendars sync tests/sync tests/support tests/store/temp_dir.hpp"
   "bench                  platform platform/terminal platform/headless forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
 set(further_program platform platform/terminal forms store app)

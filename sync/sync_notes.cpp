@@ -91,7 +91,8 @@ class SyncRun {
 
   bool load_notes() {
     update_.emplace(files_, request_.today,
-                    request_.dry_run ? app::UpdateUse::kPreview : app::UpdateUse::kChange);
+                    request_.dry_run ? app::UpdateUse::kPreview : app::UpdateUse::kChange,
+                    request_.notes);
     if (!update_->trouble().empty()) {
       outcome_.err += update_->trouble();
       return false;

@@ -30,7 +30,7 @@ struct SyncRequest {
   bool dry_run = false;        // tell what would change, write nothing
 };
 
-// Syncs the notes of the working directory with the vdir. The notes are saved first (when they
+// Syncs the notes of the notes' directory with the vdir. The notes are saved first (when they
 // changed), then the vdir's files are written and deleted, then the state: a sync stopped at
 // any point is completed by the next one, with nothing lost or doubled. A vdir that cannot be
 // read, a state that cannot be read, notes that cannot be changed (held by the screens, read in
