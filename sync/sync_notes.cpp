@@ -324,6 +324,9 @@ class SyncRun {
     for (std::size_t file : plan.left_alone)
       new_state_.left_alone.push_back(
           {.file = file_name(file), .digest = read_files_[file].side.digest});
+    // By the files' names: the same agreement is the same text, however it was reached.
+    std::sort(new_state_.pairs.begin(), new_state_.pairs.end(),
+              [](const SyncedPair& a, const SyncedPair& b) { return a.file < b.file; });
     if (new_state_ == last_) return;
     if (std::string failure = write_state(files_, state_file_, new_state_); !failure.empty()) {
       say_error(failure + "; the next sync completes this one");

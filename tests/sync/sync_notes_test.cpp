@@ -187,8 +187,8 @@ TEST_F(SyncTest, ChangesOnEitherSideReachTheOther) {
 
   const app::ShellOutcome changes = sync();
   EXPECT_EQ(changes.out,
-            "deleted: 15/04/2027 JUE PERMANENTE Cumple de Ana (its event was changed in vdir)\n"
             "deleted: 25/12/2027 SAB PERMANENTE Navidad (its event was deleted in vdir)\n"
+            "deleted: 15/04/2027 JUE PERMANENTE Cumple de Ana (its event was changed in vdir)\n"
             "added from vdir: 15/04/2027 JUE PERMANENTE Cumple de Ana Mar\xC3\xAD"
             "a\n"
             "deleted: vdir/" +
@@ -363,6 +363,46 @@ TEST_F(SyncTest, WhatCouldNotBeDoneInTheVdirTheNextSyncDoes) {
     EXPECT_NE(file_holding(vdir(), "Dentista"), "");
     EXPECT_EQ(tree(vdir()).size(), 2u);
     EXPECT_EQ(sync().out, "");
+  }
+}
+
+TEST_F(SyncTest, AKillAtEveryFileCallIsCompletedByTheNextSync) {
+  write_bytes(notes() + "/AGENDO.FIL", kChristmas + kDentist);
+  write_bytes(vdir() + "/tel-ana.ics", kAnaBirthday);
+  write_bytes(vdir() + "/tel-gym.ics", kGym);
+  sync();
+  // Here the dentist is corrected and a meeting added; elsewhere Ana's birthday is renamed,
+  // Christmas deleted and a wedding added.
+  write_bytes(notes() + "/AGENDO.FIL", kChristmas + note_line(3, 11, 2027, 'S', "Dentista") +
+                                           note_line(4, 15, 2027, 'P', "Cumple de Ana") +
+                                           note_line(1, 20, 2027, 'S', "Reunion"));
+  write_bytes(vdir() + "/tel-ana.ics", event_file("tel-ana", "19900415", "FREQ=YEARLY",
+                                                  "Cumple de Ana Mar\xC3\xAD"
+                                                  "a"));
+  fs::remove(vdir() + "/" + file_holding(vdir(), "Navidad"));
+  write_bytes(vdir() + "/tel-boda.ics", event_file("tel-boda", "20270612", "", "Boda de Luis"));
+  const Tree start = everything();
+
+  FailingFiles counting;
+  const app::ShellOutcome whole = sync(counting);
+  ASSERT_EQ(whole.code, kExitAgreed) << whole.err;
+  const int calls = counting.calls();
+  ASSERT_GT(calls, 30);
+  const Tree synced = everything();
+  EXPECT_EQ(sync().out, "");
+
+  for (int call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("killed at file call " + std::to_string(call));
+    put_everything(start);
+    FailingFiles killing;
+    killing.kill_at(call);
+    EXPECT_THROW(sync(killing), Killed);
+    const app::ShellOutcome completion = sync();
+    EXPECT_NE(completion.code, kExitTrouble) << completion.err;
+    EXPECT_EQ(everything(), synced);
+    const app::ShellOutcome after = sync();
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.code, kExitAgreed) << after.err;
   }
 }
 
