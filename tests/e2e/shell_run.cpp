@@ -67,6 +67,10 @@ ShellRun run_from_shell(const ShellCommand& command) {
       close(fd);
     if (!command.output_closed) close(out[0]);
     setenv("TZ", "UTC", 1);
+    for (const std::string& entry : command.environment) {
+      const std::size_t equals = entry.find('=');
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
     if (!command.date.empty()) {
       for (const std::string& entry : fake_date_environment(command.date)) {
         std::size_t equals = entry.find('=');

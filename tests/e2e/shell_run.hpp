@@ -9,11 +9,12 @@
 namespace e2e {
 
 struct ShellCommand {
-  std::vector<std::string> arguments = {};  // after the program's name
-  std::string directory = ".";              // the working directory
-  std::string date = {};                    // "2026-12-30" runs under faketime at 10:00 UTC
-  bool output_closed = false;               // standard output a pipe whose reader has gone
-  std::string program = AGENDOR9_BINARY;    // the built program, or another one (BRINDOX2.EXE)
+  std::vector<std::string> arguments = {};    // after the program's name
+  std::string directory = ".";                // the working directory
+  std::string date = {};                      // "2026-12-30" runs under faketime at 10:00 UTC
+  bool output_closed = false;                 // standard output a pipe whose reader has gone
+  std::string program = AGENDOR9_BINARY;      // the built program, or another one (BRINDOX2.EXE)
+  std::vector<std::string> environment = {};  // NAME=value, set besides the date's
 };
 
 struct ShellRun {
