@@ -22,7 +22,7 @@ set(layers
   "calendars              platform forms store calendars"
   "import                 platform platform/terminal forms store app calendars import"
   "sync                   platform forms store app calendars sync"
-  "sync/main              platform platform/terminal forms store app calendars sync"
+  "sync/main              platform platform/terminal platform/save_pauses forms store app calendars sync"
   "tests/forms            platform platform/headless forms tests/forms tests/support"
   "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
   "tests/app              platform platform/headless forms store app greeting tests/app tests/support"

@@ -24,7 +24,9 @@ bool keeps_in_name(char c) {
 std::string make_directories(platform::FileSystem& files, const std::string& directory) {
   for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
     const std::string part = directory.substr(0, slash);
-    const int made = files.make_directory(part, kPrivateDirectory);
+    platform::FileStatus status;
+    int made = files.status(part, status);
+    if (made == 0 && !status.exists) made = files.make_directory(part, kPrivateDirectory);
     if (made < 0 && made != -EEXIST)
       return "cannot make the directory " + part + ": " + platform::error_text(made);
     if (slash == std::string::npos) return {};

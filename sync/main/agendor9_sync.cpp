@@ -11,6 +11,9 @@
 #include "platform/terminal/system_clock.hpp"
 #include "sync/state_file.hpp"
 #include "sync/sync_notes.hpp"
+#ifdef AGENDOR9_SAVE_PAUSES
+#include "platform/save_pauses/pausing_files.hpp"
+#endif
 
 namespace {
 
@@ -51,5 +54,14 @@ int main(int argc, char** argv) {
   platform::ProcessEnvironment environment;
   const forms::NationalSettings settings =
       forms::load_national_settings(platform::system_files(), environment);
+#ifdef AGENDOR9_SAVE_PAUSES
+  // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
+  // for the test (see platform/save_pauses/).
+  if (const std::string marker = platform::environment_value("AGENDOR9_SAVE_PAUSE_MARKER");
+      !marker.empty()) {
+    platform::save_pauses::PausingFiles paused(platform::system_files(), marker);
+    return finish(vdir_sync::sync_notes(paused, request, settings));
+  }
+#endif
   return finish(vdir_sync::sync_notes(platform::system_files(), request, settings));
 }

@@ -3,10 +3,18 @@
 // (vdirsyncer, agendor9 --sync, vdirsyncer); notes reach the phone and the phone's events the
 // notes, both ways, through the program's own screens too.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/caldav_world.hpp"
 #include "tests/e2e/fake_date.hpp"
@@ -113,9 +121,8 @@ TEST_F(SyncServer, ANoteAddedCorrectedAndDeletedInTheScreensReachesThePhone) {
   write_bytes(world_->notes() + "/AGENDO.FIL", christmas);
   agreed_round();
   // Added: the date, PERMANENTE, the text and the comment, Ctrl-Enter completing the form.
-  in_the_screens(world_->notes(),
-                 {std::string(keys::kIns), "0704", "\r", "\r", "Boda de Luis", "\r", "Iglesia",
-                  "\r", std::string(keys::kCtrlEnter)});
+  in_the_screens(world_->notes(), {std::string(keys::kIns), "0704", "\r", "\r", "Boda de Luis",
+                                   "\r", "Iglesia", "\r", std::string(keys::kCtrlEnter)});
   ASSERT_EQ(notes_file(),
             "82733PJUL  4, DOMBoda de Luis                          Iglesia\r\n" + christmas);
   agreed_round();
@@ -193,6 +200,111 @@ TEST_F(SyncServer, TheScreensOpenOnTheNotesRefuseTheSync) {
   ASSERT_TRUE(WIFEXITED(screens.wait_exit(kStartMs)));
   agreed_round();
   EXPECT_EQ(world_->phone_summaries(), "Navidad\n");
+}
+
+// Every file under the directory by its path inside it, with its bytes.
+std::map<std::string, std::string> tree(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), directory).string()] = read_bytes(entry.path().string());
+  return files;
+}
+
+void put_tree(const std::string& directory, const std::map<std::string, std::string>& files) {
+  for (const auto& entry : fs::directory_iterator(directory))
+    fs::remove_all(entry.path());
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories(fs::path(directory + "/" + name).parent_path());
+    write_bytes(directory + "/" + name, bytes);
+  }
+}
+
+// The sync's companion built with a pause before every step that changes a file, run on the
+// world's notes and vdir: every step let through, or the program killed (SIGKILL) at step
+// stop_at. The steps it made, one line each.
+std::vector<std::string> sync_killed_at(const CaldavWorld& world, const std::string& root,
+                                        std::size_t stop_at) {
+  const std::string marker = root + "/PAUSA";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (std::string entry : fake_date_environment(kToday)) {
+      entry += '\0';
+      putenv(strdup(entry.c_str()));
+    }
+    setenv("XDG_STATE_HOME", (root + "/estado").c_str(), 1);
+    setenv("AGENDOR9_SAVE_PAUSE_MARKER", marker.c_str(), 1);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execl(AGENDOR9_SYNC_PAUSES_BINARY, AGENDOR9_SYNC_PAUSES_BINARY, "-C", world.notes().c_str(),
+          "--sync", world.vdir().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::vector<std::string> steps;
+  const timespec tick{0, 5'000'000};
+  for (int waited = 0; waited < 30000; waited += 5) {
+    if (const std::string step = read_bytes(marker); !step.empty()) {
+      steps.push_back(step);
+      if (steps.size() == stop_at) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        fs::remove(marker);
+        return steps;
+      }
+      fs::remove(marker);
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return steps;
+    nanosleep(&tick, nullptr);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ADD_FAILURE() << "the sync did not end";
+  return steps;
+}
+
+TEST_F(SyncServer, AKillAtEveryStepOfASyncThenARoundLosesAndDoublesNothing) {
+  write_bytes(world_->notes() + "/AGENDO.FIL",
+              "82618SMAR 11, JUEDentista\r\n82907PDEC 25, SABNavidad\r\n");
+  phone_writes("ana.ics", phone_event("tel-ana", "19900415", "FREQ=YEARLY", "Cumple de Ana"));
+  world_->phone_summaries();
+  agreed_round();
+  // Here the dentist is deleted and a meeting added; on the phone Ana's birthday is renamed.
+  write_bytes(world_->notes() + "/AGENDO.FIL",
+              "82568SJAN 20, MIEReunion\r\n82653PAPR 15, JUECumple de Ana\r\n"
+              "82907PDEC 25, SABNavidad\r\n");
+  phone_writes("ana.ics", phone_event("tel-ana", "19900415", "FREQ=YEARLY",
+                                      "Cumple de Ana Mar\xC3\xAD"
+                                      "a"));
+  world_->phone_summaries();
+  ASSERT_EQ(world_->vdirsyncer_sync("agenda"), "");
+  const std::map<std::string, std::string> start = tree(root_.path());
+
+  // The whole sync, its steps, and where a round after it leaves both sides.
+  const std::vector<std::string> steps = sync_killed_at(*world_, root_.path(), 0);
+  ASSERT_GT(steps.size(), 10u);
+  ASSERT_EQ(world_->vdirsyncer_sync("agenda"), "");
+  const std::string notes = notes_file();
+  ASSERT_EQ(notes,
+            "82568SJAN 20, MIEReunion\r\n82653PAPR 15, JUECumple de Ana Mar\xA1"
+            "a\r\n"
+            "82907PDEC 25, SABNavidad\r\n");
+  const std::string phone = world_->phone_summaries();
+  ASSERT_EQ(phone,
+            "Cumple de Ana Mar\xC3\xAD"
+            "a\nNavidad\nReunion\n");
+
+  for (std::size_t step = 1; step <= steps.size(); ++step) {
+    SCOPED_TRACE("killed at step " + steps[step - 1]);
+    // The server's storage too, with the server stopped, so that it keeps nothing in memory.
+    world_->stop();
+    put_tree(root_.path(), start);
+    ASSERT_EQ(world_->start(), "");
+    sync_killed_at(*world_, root_.path(), step);
+    const ShellRun completion = world_->round(kToday);
+    EXPECT_EQ(completion.code, 0) << completion.err;
+    EXPECT_EQ(notes_file(), notes);
+    EXPECT_EQ(world_->phone_summaries(), phone);
+  }
 }
 
 }  // namespace
