@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/shell_modes.hpp"
-#include "forms/dates.hpp"
-#include "forms/values.hpp"
+#include "values/dates.hpp"
+#include "values/values.hpp"
 
 namespace vdir_sync {
 namespace {
@@ -55,14 +55,15 @@ void sort_out(ReadFile& file, calendars::CalendarReading& reading) {
 std::string same_note_key(const store::NOTE_REC& note) {
   std::string key(note.NOTE_DATE());
   key += note.NOTE_KIND() == "S" ? 'S' : 'P';
-  key += forms::CLIP(note.NOTE_TEXT());
+  key += values::CLIP(note.NOTE_TEXT());
   return key;
 }
 
 NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event) {
   app::CalendarEvent every_year = event;
   if (event.yearly)
-    every_year.start = forms::DATE(forms::MONTH(event.start), forms::DAY(event.start), kEveryYear);
+    every_year.start =
+        values::DATE(values::MONTH(event.start), values::DAY(event.start), kEveryYear);
   const bool once = note.NOTE_KIND() == "S";
   return {.identity = event.uid,
           .digest = app::digest_text(app::icalendar({every_year}, platform::UtcTime{}, "")),
@@ -72,7 +73,7 @@ NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event)
 
 ReadFile read_file(const std::string& name, std::string_view shown_name, std::string_view bytes,
                    std::string_view read_failure, std::int32_t today,
-                   const forms::NationalSettings& settings) {
+                   const values::NationalSettings& settings) {
   ReadFile file{.side = {.name = name}, .note = {}};
   if (!read_failure.empty()) {
     // Named once while it cannot be read, and again once it can.

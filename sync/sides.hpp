@@ -8,9 +8,9 @@
 
 #include "app/icalendar.hpp"
 #include "calendars/calendar_notes.hpp"
-#include "forms/national.hpp"
 #include "store/note_rec.hpp"
 #include "sync/reconcile.hpp"
+#include "values/national.hpp"
 
 namespace vdir_sync {
 
@@ -36,7 +36,7 @@ struct ReadFile {
 // not be read, on day today.
 ReadFile read_file(const std::string& name, std::string_view shown_name, std::string_view bytes,
                    std::string_view read_failure, std::int32_t today,
-                   const forms::NationalSettings& settings);
+                   const values::NationalSettings& settings);
 
 // The UID of the first event of an iCalendar text, as libical reads it; empty when it has none.
 std::string event_uid(std::string_view bytes);

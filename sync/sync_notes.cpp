@@ -36,7 +36,7 @@ std::string printed(const store::NOTE_REC& note) {
 class SyncRun {
  public:
   SyncRun(platform::FileSystem& files, const SyncRequest& request,
-          const forms::NationalSettings& settings)
+          const values::NationalSettings& settings)
       : files_(files),
         request_(request),
         settings_(settings),
@@ -345,7 +345,7 @@ class SyncRun {
 
   platform::FileSystem& files_;
   const SyncRequest& request_;
-  const forms::NationalSettings& settings_;
+  const values::NationalSettings& settings_;
   Vdir vdir_;
   StateFile state_file_;
   Vdir::Listing listing_;
@@ -371,7 +371,7 @@ class SyncRun {
 }  // namespace
 
 app::ShellOutcome sync_notes(platform::FileSystem& files, const SyncRequest& request,
-                             const forms::NationalSettings& settings) {
+                             const values::NationalSettings& settings) {
   return SyncRun(files, request, settings).run();
 }
 

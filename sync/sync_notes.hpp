@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/shell_modes.hpp"
-#include "forms/national.hpp"
 #include "platform/file_system.hpp"
 #include "platform/shell_run.hpp"
+#include "values/national.hpp"
 
 namespace vdir_sync {
 
@@ -36,6 +36,6 @@ struct SyncRequest {
 // read, a state that cannot be read, notes that cannot be changed (held by the screens, read in
 // part ...) or saved: the message, kExitTrouble, and nothing written.
 app::ShellOutcome sync_notes(platform::FileSystem& files, const SyncRequest& request,
-                             const forms::NationalSettings& settings);
+                             const values::NationalSettings& settings);
 
 }  // namespace vdir_sync

@@ -4,13 +4,13 @@
 
 #include "app/command_line.hpp"
 #include "app/working_directory.hpp"
-#include "forms/dates.hpp"
-#include "forms/national.hpp"
 #include "platform/file_system.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "sync/state_file.hpp"
 #include "sync/sync_notes.hpp"
+#include "values/dates.hpp"
+#include "values/national.hpp"
 #ifdef AGENDOR9_SAVE_PAUSES
 #include "platform/save_pauses/pausing_files.hpp"
 #endif
@@ -47,13 +47,13 @@ int main(int argc, char** argv) {
   request.state_directory = vdir_sync::state_directory(
       platform::environment_value("XDG_STATE_HOME"), platform::environment_value("HOME"));
   platform::terminal::LocalDate date;
-  request.today = forms::TODAY(date);
+  request.today = values::TODAY(date);
   request.now = platform::utc_now();
   request.version = AGENDOR9_VERSION;
   request.dry_run = line.dry_run;
   platform::ProcessEnvironment environment;
-  const forms::NationalSettings settings =
-      forms::load_national_settings(platform::system_files(), environment);
+  const values::NationalSettings settings =
+      values::load_national_settings(platform::system_files(), environment);
 #ifdef AGENDOR9_SAVE_PAUSES
   // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
   // for the test (see platform/save_pauses/).

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/shell_modes.hpp"
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace vdir_sync {
 namespace {
 
-const std::int32_t kToday = forms::DATE(12, 30, 2026);
+const std::int32_t kToday = values::DATE(12, 30, 2026);
 
 store::NOTE_REC record(std::string_view line) {
   store::NOTE_REC note;
-  forms::assign(note.all(), line);
+  values::assign(note.all(), line);
   return note;
 }
 
@@ -110,7 +110,7 @@ TEST(Sides, AFileIsANoteNothingToSayOrLeftAloneWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ReadFile file = read_file("x.ics", "vdir/x.ics", c.bytes, c.read_failure, kToday,
-                                    forms::built_in_settings());
+                                    values::built_in_settings());
     EXPECT_EQ(file.side.name, "x.ics");
     EXPECT_EQ(file.side.reading, c.reading);
     EXPECT_EQ(file.side.uid, c.uid);

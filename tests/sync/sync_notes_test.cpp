@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "calendars/calendar_notes.hpp"
-#include "forms/dates.hpp"
 #include "platform/forwarding_files.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "sync/sides.hpp"
 #include "sync/state_file.hpp"
-#include "tests/store/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace vdir_sync {
 namespace {
@@ -30,17 +30,17 @@ namespace fs = std::filesystem;
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
 using platform::headless::Killed;
-using store::testing::read_bytes;
-using store::testing::TempDir;
-using store::testing::write_bytes;
+using test_support::read_bytes;
+using test_support::TempDir;
+using test_support::write_bytes;
 using Tree = std::map<std::string, std::string>;
 
-const std::int32_t kToday = forms::DATE(12, 30, 2026);
+const std::int32_t kToday = values::DATE(12, 30, 2026);
 const platform::UtcTime kNow{2026, 12, 30, 10, 0, 0};
 
 // A note line as the program writes it.
 std::string note_line(int month, int day, int year, char kind, const std::string& text) {
-  const std::int32_t date = forms::DATE(month, day, year);
+  const std::int32_t date = values::DATE(month, day, year);
   static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   char day_text[16];
@@ -52,7 +52,7 @@ std::string note_line(int month, int day, int year, char kind, const std::string
 
 store::NOTE_REC record(std::string_view line) {
   store::NOTE_REC note;
-  forms::assign(note.all(), line.substr(0, line.find('\r')));
+  values::assign(note.all(), line.substr(0, line.find('\r')));
   return note;
 }
 
@@ -120,7 +120,7 @@ class SyncTest : public ::testing::Test {
   // its process, and the test runs many.
   app::ShellOutcome sync(bool dry_run = false) { return sync(unlocked_, dry_run); }
   app::ShellOutcome sync(platform::FileSystem& files, bool dry_run = false) const {
-    return sync_notes(files, request(dry_run), forms::built_in_settings());
+    return sync_notes(files, request(dry_run), values::built_in_settings());
   }
 
   Tree everything() const { return tree(root_.path()); }
@@ -274,7 +274,7 @@ TEST_F(SyncTest, EachRefusalWritesNothing) {
     FailingFiles files;
     c.arrange(r, files);
     const Tree arranged = everything();
-    const app::ShellOutcome refused = sync_notes(files, r, forms::built_in_settings());
+    const app::ShellOutcome refused = sync_notes(files, r, values::built_in_settings());
     EXPECT_EQ(refused.code, kExitTrouble);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, c.message);
