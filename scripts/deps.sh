@@ -27,6 +27,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libical-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. pkg-config finds
-# libvterm for the end-to-end tests (no package above brings it).
+# libvterm for the end-to-end tests (no package above brings it). The sync's end-to-end tests run
+# Radicale as the CalDAV server, vdirsyncer between it and the vdirs, and curl to make the
+# calendar; systemd's systemd-analyze verifies the sync's timer.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
-               pkg-config libvterm-dev faketime tmux python3-icalendar dpkg-dev)
+               pkg-config libvterm-dev faketime tmux python3-icalendar dpkg-dev radicale
+               vdirsyncer curl systemd)

@@ -59,6 +59,24 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
+      {{"--sync"}, 2, "", std::string("agendor9: option '--sync' needs a value\n") + kTryHelp},
+      {{"--sync="},
+       2,
+       "",
+       std::string("agendor9: option '--sync' needs the directory of a vdir\n") + kTryHelp},
+      {{"--sync", "vdir", "--today"},
+       2,
+       "",
+       std::string("agendor9: options '--sync' and '--today' do not go together\n") + kTryHelp},
+      {{"--dry-run", "--today"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes only with '--import' or '--sync'\n") +
+           kTryHelp},
+      {{"--sync", "vdir", "otro"},
+       2,
+       "",
+       std::string("agendor9: unexpected argument 'otro'\n") + kTryHelp},
       {{}, 1, "", "agendor9: needs a terminal on standard input and standard output\n"},
   };
   for (const Case& c : cases) {
@@ -82,8 +100,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 79u) << line;
-  for (const char* option :
-       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--help", "--version"})
+  for (const char* option : {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical",
+                             "--sync=VDIR", "--dry-run", "--help", "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

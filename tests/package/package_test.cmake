@@ -1,6 +1,7 @@
 # The Debian package of the build: made with cpack -G DEB into a directory of the test's own, it
-# holds exactly the program, the greeting program, the help file, the Spanish settings, the
-# manual page and the copyright file under the prefix, with the dependencies that the package
+# holds exactly the program, the greeting program, the companions of the import and the sync,
+# the sync's systemd user units, the help file, the Spanish settings, the manual page and the
+# copyright file under the prefix, with the dependencies that the package
 # tools found and the sound library recommended. Skipped where the packaging tools are missing.
 #   cmake -DBUILD=... -DCPACK=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=... -DPREFIX=...
 #         -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -DMANDIR=... -DDOCDIR=... -P package_test.cmake
@@ -48,9 +49,14 @@ list(SORT files)
 string(REGEX REPLACE "^/" "" root "${PREFIX}")
 set(program "${root}/${BINDIR}/agendor9")
 set(greeting "${root}/${LIBEXECDIR}/agendor9/BRINDOX2.EXE")
+set(companions "${root}/${LIBEXECDIR}/agendor9/agendor9-import"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-sync")
 set(expected
     "${program}"
     "${greeting}"
+    ${companions}
+    "${root}/lib/systemd/user/agendor9-sync.service"
+    "${root}/lib/systemd/user/agendor9-sync.timer"
     "${root}/${DATADIR}/agendor9/AGENDOR.HLP"
     "${root}/${DATADIR}/agendor9/es/OPTIONS.CTL"
     "${root}/${MANDIR}/man1/agendor9.1"
@@ -58,7 +64,7 @@ set(expected
 list(SORT expected)
 check("files STREQUAL expected" "the package holds\n  ${files}\ninstead of\n  ${expected}")
 list(SORT executables)
-set(expected_executables "${program}" "${greeting}")
+set(expected_executables "${program}" "${greeting}" ${companions})
 list(SORT expected_executables)
 check("executables STREQUAL expected_executables" "the executables are ${executables}")
 
