@@ -71,14 +71,14 @@ class Planner {
     }
   }
 
-  // The note of a pair goes when its file went, or changed into another note, or into one the
-  // notes keep none of.
+  // The note of a pair goes when its file went, or changed into another note (its comment too),
+  // or into one the notes keep none of.
   bool note_goes(const Resolved& resolved) const {
     if (resolved.file_now == FileNow::kMissing) return true;
     if (resolved.file_now == FileNow::kUnchanged) return false;
     const FileSide& file = files_[resolved.file];
     return file.reading == Reading::kSkipped ||
-           (file.reading == Reading::kNote && file.same_note != notes_[resolved.note].same_note);
+           (file.reading == Reading::kNote && file.content != notes_[resolved.note].content);
   }
 
   // The notes without a pair, by their key, for the files that hold the same note; and the

@@ -20,6 +20,7 @@ struct NoteSide {
   std::string identity = {};   // the UID that the export gives it
   std::string digest = {};     // of its event as the export writes it
   std::string same_note = {};  // notes of equal keys are the same note by the import's rule
+  std::string content = {};    // all that the note holds: equal for equal notes, comments too
   std::int32_t due_once = 0;   // the day of a one-time note, 0 for a permanent one
 };
 
@@ -37,6 +38,7 @@ struct FileSide {
   std::string digest = {};  // of its bytes
   Reading reading = Reading::kNote;
   std::string same_note = {};  // for kNote: the key of the note it makes
+  std::string content = {};    // for kNote: all that its note holds
 };
 
 enum class Change {

@@ -46,6 +46,7 @@ void sort_out(ReadFile& file, calendars::CalendarReading& reading) {
   file.side.reading = Reading::kNote;
   file.note = reading.notes.front().record;
   file.side.same_note = same_note_key(file.note);
+  file.side.content = content_key(file.note);
   for (calendars::ItemReport& report : reading.reports)
     if (report.verdict == calendars::Verdict::kChanged) file.changes.push_back(std::move(report));
 }
@@ -59,6 +60,13 @@ std::string same_note_key(const store::NOTE_REC& note) {
   return key;
 }
 
+std::string content_key(const store::NOTE_REC& note) {
+  std::string key = same_note_key(note);
+  key += '\0';
+  key += values::CLIP(note.NOTE_COMMENT());
+  return key;
+}
+
 NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event) {
   app::CalendarEvent every_year = event;
   if (event.yearly)
@@ -68,6 +76,7 @@ NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event)
   return {.identity = event.uid,
           .digest = app::digest_text(app::icalendar({every_year}, platform::UtcTime{}, "")),
           .same_note = same_note_key(note),
+          .content = content_key(note),
           .due_once = once ? event.start : 0};
 }
 

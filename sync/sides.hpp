@@ -17,6 +17,8 @@ namespace vdir_sync {
 // The key of the import's rule of the same note (calendars::same_note): two records have equal
 // keys exactly when that rule takes them for the same note.
 std::string same_note_key(const store::NOTE_REC& note);
+// All that the note holds for the sync: the key above and the comment.
+std::string content_key(const store::NOTE_REC& note);
 
 // The note of the record whose event the export writes so: its identity is the event's UID,
 // and its digest that of the event with the year of a yearly one's first day left aside, since

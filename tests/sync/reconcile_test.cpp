@@ -17,17 +17,20 @@ NoteSide note(std::string identity, std::string key, std::string digest = "d",
               std::int32_t due_once = 0) {
   return {.identity = std::move(identity),
           .digest = std::move(digest),
-          .same_note = std::move(key),
+          .same_note = key,
+          .content = key,
           .due_once = due_once};
 }
 
+// A file whose note holds the key, and the comment when one is given.
 FileSide file(std::string name, std::string digest, std::string key,
-              Reading reading = Reading::kNote, std::string uid = "") {
+              Reading reading = Reading::kNote, std::string uid = "", std::string comment = "") {
   return {.name = std::move(name),
           .uid = uid.empty() ? "u-" + std::to_string(digest.size()) : std::move(uid),
           .digest = std::move(digest),
           .reading = reading,
-          .same_note = std::move(key)};
+          .same_note = key,
+          .content = key + comment};
 }
 
 SyncedPair pair(std::string file, std::string file_digest, std::string note,
@@ -157,6 +160,12 @@ const Case kCases[] = {
      {file("a.ics", "fa2", "K1")},
      {},
      {"a.ics=n1"}},
+    {"a file changed in its comment replaces its note",
+     {{pair("a.ics", "fa", "n1")}},
+     {note("n1", "K1")},
+     {file("a.ics", "fa2", "K1", Reading::kNote, "", "+comentario")},
+     {"replace n1 by a.ics"},
+     {"a.ics=+"}},
     {"a file changed into a note that is there without a file pairs with it",
      {{pair("a.ics", "fa", "n1")}},
      {note("n1", "K1"), note("n2", "K2")},
