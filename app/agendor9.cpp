@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/anniversary_list.hpp"
+#include "app/birthday.hpp"
 #include "app/list_screen.hpp"
 #include "app/start_screens.hpp"
 #include "forms/dates.hpp"
@@ -22,7 +23,6 @@ using forms::FormService;
 namespace key = forms::key;
 
 constexpr std::string_view kHelpFile = "AGENDOR";
-constexpr std::string_view kBirthdayWord = "CUMPLE";
 constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
 
 // The red window with today's date, exactly as long as the tune lasts; it waits for no key.
@@ -48,12 +48,9 @@ void SHOW_GREETING(FormService& forms, store::DataFile& file) {
   file.read_next();
 }
 
-// A note whose text holds "CUMPLE" in any case, anywhere (also inside a longer word), is a
-// birthday. The search tries every position (step 1): the default step, the length of the
-// word, would look only at positions 1, 7, 13 ...
+// A birthday gets the greeting program, every other note the alert.
 void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
-  const forms::Text upper = forms::UPPER(note.NOTE_TEXT(), forms.settings());
-  if (forms::INSTRING(kBirthdayWord, upper, 1) > 0)
+  if (is_birthday(note, forms.settings()))
     SHOW_GREETING(forms, file);
   else
     SHOW_ALERT(forms);

@@ -15,6 +15,7 @@ set(layers
   "platform/terminal      platform platform/terminal"
   "platform/headless      platform platform/headless"
   "platform/save_pauses   platform platform/save_pauses"
+  "platform/session_bus   platform platform/session_bus"
   "forms                  platform forms"
   "store                  platform forms/values.hpp forms/dates.hpp store"
   "app                    platform forms store app"
@@ -26,6 +27,8 @@ set(layers
   "tests/options          platform forms options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
   "tests/support          platform platform/headless tests/support"
+  "notify                 platform forms store app notify"
+  "notify/main            platform platform/terminal platform/session_bus forms store app notify"
   "bench                  platform platform/terminal platform/headless forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
 set(further_program platform platform/terminal forms store app)
