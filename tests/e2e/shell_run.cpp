@@ -73,6 +73,13 @@ ShellRun run_from_shell(const ShellCommand& command) {
         setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
+    for (const std::string& entry : command.environment) {
+      const std::size_t equals = entry.find('=');
+      if (equals == std::string::npos)
+        unsetenv(entry.c_str());
+      else
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
     std::vector<char*> arguments = pointers(line);
     execvp(arguments[0], arguments.data());
     _exit(127);

@@ -14,6 +14,8 @@ struct ShellCommand {
   std::string date = {};                    // "2026-12-30" runs under faketime at 10:00 UTC
   bool output_closed = false;               // standard output a pipe whose reader has gone
   std::string program = AGENDOR9_BINARY;    // the built program, or another one (BRINDOX2.EXE)
+  // Set for the run ("NAME=value") or, given without a value ("NAME"), left out.
+  std::vector<std::string> environment = {};
 };
 
 struct ShellRun {
