@@ -1,6 +1,7 @@
 // The built program run as a shell, cron or a login script runs it: no terminal at all (a new
 // session, standard input an empty pipe), standard output and error read in full, the date set
-// with faketime when the test gives one.
+// with faketime when the test gives one. The environment is the test's, less what would lead
+// the program to the user's own notes, desktop or home.
 #pragma once
 
 #include <string>
