@@ -29,10 +29,11 @@ constexpr int kReadyMs = 15000;
 // The program started with its output (or none) on the pipe's write end, which it keeps open as
 // the descriptor it was given.
 pid_t spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-            int kept_fd) {
+            int kept_fd, const std::string& directory = ".") {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
+  if (chdir(directory.c_str()) != 0) _exit(126);
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(null, 1);
@@ -271,6 +272,13 @@ bool DesktopSession::start_dunst(const std::string& directory, bool markup) {
   }
   failure_ = "dunst did not come up on the bus";
   return false;
+}
+
+void DesktopSession::start(const std::vector<std::string>& command, const std::string& directory,
+                           const std::vector<std::string>& environment) {
+  std::vector<std::string> entries = this->environment();
+  entries.insert(entries.end(), environment.begin(), environment.end());
+  started_.push_back(spawn(command, entries, -1, directory));
 }
 
 std::vector<std::string> DesktopSession::environment() const {

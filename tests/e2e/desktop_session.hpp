@@ -39,6 +39,10 @@ class DesktopSession {
   const std::string& failure() const { return failure_; }
   // The environment entries that put a program on this desktop.
   std::vector<std::string> environment() const;
+  // Starts a program on this desktop (in the directory, with the environment entries added to
+  // the desktop's); it is stopped with the rest.
+  void start(const std::vector<std::string>& command, const std::string& directory,
+             const std::vector<std::string>& environment);
   // Closes every notification on screen, so that all are in the history, and reads it, oldest
   // first.
   std::vector<ShownNotification> history();
