@@ -30,12 +30,14 @@ TEST(TerminalNotifications, OnlyWhereTheTerminalPassesThemOn) {
     std::string version;  // the XTVERSION reply's name; empty: libvterm's own answer
     bool answers_query;
     bool notified;
+    bool console = false;  // TERM=linux: neither query is sent, since the console shows them
   } cases[] = {
       {"libvterm's own replies", "", false, false},
       {"xterm", "XTerm(379)", false, false},
       {"tmux", "tmux 3.3a", false, false},
       {"kitty 0.26", "kitty(0.26.5)", false, true},
       {"a kitty that answers the query", "", true, true},
+      {"the Linux console", "kitty(0.26.5)", true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,13 +45,15 @@ TEST(TerminalNotifications, OnlyWhereTheTerminalPassesThemOn) {
     write_bytes(directory.file("AGENDO.FIL"), kWedding);
     Launch launch = program_in(directory);
     launch.environment = fake_date_environment("2026-12-30");
+    if (c.console) launch.environment.emplace_back("TERM=linux");
     launch.terminal_version = c.version;
     launch.answers_notification_query = c.answers_query;
     PtyTerminal terminal(launch);
     ASSERT_TRUE(shows(terminal, kAlertWords)) << terminal.screen_text();
     const std::string& output = terminal.output();
     // The start asks for both, before the attributes.
-    EXPECT_NE(output.find("\x1b[>q\x1b]99;i=agendor9:p=?\x1b\\\x1b[c"), std::string::npos);
+    EXPECT_EQ(output.find("\x1b[>q\x1b]99;i=agendor9:p=?\x1b\\\x1b[c") != std::string::npos,
+              !c.console);
     if (c.notified) {
       EXPECT_NE(output.find(kNotification), std::string::npos);
     } else {
