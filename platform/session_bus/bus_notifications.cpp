@@ -20,7 +20,7 @@ constexpr char kInterface[] = "org.freedesktop.Notifications";
 
 // Frees what sd-bus handed out when the scope ends.
 struct BusError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, which C++ spells so
   ~BusError() { sd_bus_error_free(&error); }
 };
 struct Message {

@@ -196,10 +196,12 @@ DesktopSession::DesktopSession(const std::string& directory, Parts parts) {
 
 DesktopSession::~DesktopSession() {
   // The last started first: dunst, then the bus and the X server it used.
-  for (auto pid = started_.rbegin(); pid != started_.rend(); ++pid) {
-    kill(-*pid, SIGTERM);
+  while (!started_.empty()) {
+    const pid_t pid = started_.back();
+    started_.pop_back();
+    kill(-pid, SIGTERM);
     int status = 0;
-    waitpid(*pid, &status, 0);
+    waitpid(pid, &status, 0);
   }
 }
 
