@@ -11,12 +11,11 @@
 #include "app/list_screen.hpp"
 #include "app/shell_modes.hpp"
 #include "app/start_screens.hpp"
-#include "forms/dates.hpp"
 #include "forms/keys.hpp"
-#include "forms/pictures.hpp"
 #include "forms/screen_geometry.hpp"
-#include "forms/values.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
+#include "values/pictures.hpp"
 
 namespace app {
 
@@ -35,7 +34,7 @@ std::string alert_words(const FormService& forms, std::int32_t today) {
   for (const forms::Element& element : ALERT_WINDOW.elements) {
     if (element.row != date_field.row) continue;
     const std::string text = &element == &date_field
-                                 ? forms::FORMAT(today, element.picture, forms.settings())
+                                 ? values::FORMAT(today, element.picture, forms.settings())
                                  : forms::element_text(element);
     row.replace(static_cast<std::size_t>(element.column - 1), text.size(), text);
   }
@@ -46,7 +45,7 @@ std::string alert_words(const FormService& forms, std::int32_t today) {
 // terminal that passes notifications on to the desktop also tells it as one, with the note's
 // text.
 void SHOW_ALERT(FormService& forms, const store::NOTE_REC& note) {
-  const std::int32_t today = forms::TODAY(forms.machine().date);
+  const std::int32_t today = values::TODAY(forms.machine().date);
   forms.OPEN_SCREEN(ALERT_WINDOW);
   forms.ASSIGN(ALERT_WINDOW, kAlertDate, today);
   forms.machine().display.notify_desktop(alert_words(forms, today), shown(note.NOTE_TEXT()));
@@ -88,7 +87,7 @@ void AGENDOR9(FormService& forms) {
     forms.SET_ALERT(alert);
   forms.SET_HELP(kHelpFile);
   forms.OPEN_SCREEN(LIST_SCREEN);
-  const std::int32_t today = forms::TODAY(forms.machine().date);
+  const std::int32_t today = values::TODAY(forms.machine().date);
   forms.ASSIGN(LIST_SCREEN, kTodayField, today);
 
   // The alerts appear over the still empty list.

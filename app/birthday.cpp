@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "forms/values.hpp"
+#include "values/values.hpp"
 
 namespace app {
 
-bool is_birthday(const store::NOTE_REC& note, const forms::NationalSettings& settings) {
+bool is_birthday(const store::NOTE_REC& note, const values::NationalSettings& settings) {
   constexpr std::string_view kBirthdayWord = "CUMPLE";
-  return forms::INSTRING(kBirthdayWord, forms::UPPER(note.NOTE_TEXT(), settings), 1) > 0;
+  return values::INSTRING(kBirthdayWord, values::UPPER(note.NOTE_TEXT(), settings), 1) > 0;
 }
 
 }  // namespace app

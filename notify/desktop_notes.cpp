@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/birthday.hpp"
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace notify {
 namespace {
@@ -26,8 +26,8 @@ std::string when_text(std::int32_t day, std::int32_t today) {
                      : ahead == 1 ? std::string("ma\u00F1ana")
                                   : "dentro de " + std::to_string(ahead) + " d\u00EDas";
   char date[32];
-  std::snprintf(date, sizeof date, "%d/%02d/%04d", static_cast<int>(forms::DAY(day)),
-                static_cast<int>(forms::MONTH(day)), static_cast<int>(forms::YEAR(day)));
+  std::snprintf(date, sizeof date, "%d/%02d/%04d", static_cast<int>(values::DAY(day)),
+                static_cast<int>(values::MONTH(day)), static_cast<int>(values::YEAR(day)));
   text += ", ";
   text += kDayNames[static_cast<std::size_t>(day % 7)];
   text += ' ';
@@ -51,7 +51,7 @@ std::string markup_escaped(std::string_view text) {
 }
 
 platform::Notification notification_of(const app::IdentifiedNote& note, std::int32_t today,
-                                       const forms::NationalSettings& settings, bool body_markup) {
+                                       const values::NationalSettings& settings, bool body_markup) {
   platform::Notification notification;
   notification.application = kApplication;
   const std::string text = app::shown(note.note.NOTE_TEXT());

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/shell_modes.hpp"
-#include "forms/national.hpp"
 #include "platform/notifications.hpp"
+#include "values/national.hpp"
 
 namespace notify {
 
@@ -20,6 +20,6 @@ std::string when_text(std::int32_t day, std::int32_t today);
 std::string markup_escaped(std::string_view text);
 // The notification of the note on its next day; body_markup when the service reads markup.
 platform::Notification notification_of(const app::IdentifiedNote& note, std::int32_t today,
-                                       const forms::NationalSettings& settings, bool body_markup);
+                                       const values::NationalSettings& settings, bool body_markup);
 
 }  // namespace notify

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace notify {
 namespace {
@@ -24,14 +24,14 @@ std::int32_t day_of(std::string_view date) {
   const int month = number(5, 2);
   const int day = number(8, 2);
   // A year below 100 would stand for one of the 1900s.
-  if (year < 100 || !forms::valid_date(month, day, year)) return 0;
-  return forms::DATE(month, day, year);
+  if (year < 100 || !values::valid_date(month, day, year)) return 0;
+  return values::DATE(month, day, year);
 }
 
 std::string date_of(std::int32_t day) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(forms::YEAR(day)),
-                static_cast<int>(forms::MONTH(day)), static_cast<int>(forms::DAY(day)));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(values::YEAR(day)),
+                static_cast<int>(values::MONTH(day)), static_cast<int>(values::DAY(day)));
   return text;
 }
 

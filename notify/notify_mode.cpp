@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/dates.hpp"
-#include "forms/national.hpp"
 #include "notify/desktop_notes.hpp"
 #include "notify/state_file.hpp"
+#include "values/dates.hpp"
+#include "values/national.hpp"
 
 namespace notify {
 namespace {
@@ -37,7 +37,7 @@ std::vector<const app::IdentifiedNote*> due_notes(const app::IdentifiedNotes& id
 }  // namespace
 
 app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
-  const std::int32_t today = forms::TODAY(world.date);
+  const std::int32_t today = values::TODAY(world.date);
   const app::IdentifiedNotes identified = app::identified_notes(world.files, today);
   if (!identified.trouble.empty()) return trouble(identified.trouble);
 
@@ -67,8 +67,8 @@ app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
     const platform::ServiceAnswer service = world.service.capabilities();
     if (!service.trouble.empty())
       return trouble("agendor9: " + service.trouble + "; nothing was notified\n", kExitNoService);
-    const forms::NationalSettings settings =
-        forms::load_national_settings(world.files, world.environment);
+    const values::NationalSettings settings =
+        values::load_national_settings(world.files, world.environment);
     for (const app::IdentifiedNote* note : due) {
       const platform::ServiceAnswer answer =
           world.service.notify(notification_of(*note, today, settings, service.body_markup));

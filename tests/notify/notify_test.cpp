@@ -2,11 +2,8 @@
 // order and words, what the state file keeps between runs, and every way the service, the data
 // file and the state file can fail.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,8 @@
 #include "notify/state_file.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "platform/headless/headless_machine.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace notify {
 namespace {
@@ -27,23 +26,18 @@ using platform::Urgency;
 // Day numbers: 30/12/2026, a Wednesday, is 82547.
 constexpr std::int32_t kDec30 = 82547;
 
-// A line of the data file: the day number, the kind, a shown date, the text padded to its 38
-// characters, the comment (code page 437), CR LF.
-std::string note(const char* day_number, char kind, const std::string& text,
+// A line of the data file on the day number (the shown date does not matter here).
+std::string note(const char* day_number, const char* kind, const std::string& text,
                  const std::string& comment = "") {
-  std::string line = std::string(day_number) + kind + "DIC 30, MIE" + text;
-  if (!comment.empty()) line += std::string(38 - text.size(), ' ') + comment;
-  return line + "\r\n";
+  return test_support::note_line(day_number, kind, "DIC 30, MIE", text, comment);
 }
 
 std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test_support::read_bytes(path.string());
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  test_support::write_bytes(path.string(), bytes);
 }
 
 // A notification service that keeps what it is given; it may be missing altogether, or refuse
@@ -80,19 +74,13 @@ class Notify : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "agendor9-notify-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = temp_.path();
     std::filesystem::create_directory(root_ / "notes");
     std::filesystem::current_path(root_ / "notes");
     environment_.values["XDG_STATE_HOME"] = (root_ / "state").string();
     date_.set(2026, 12, 30);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
   app::ShellOutcome run(int days = 0, bool again = false) {
     return notify_notes(
         {.files = files_, .date = date_, .environment = environment_, .service = service_}, days,
@@ -100,6 +88,7 @@ class Notify : public ::testing::Test {
   }
   std::filesystem::path record_path() const { return root_ / "state" / "agendor9" / "notified"; }
 
+  test_support::TempDir temp_;
   std::filesystem::path root_;
   std::filesystem::path previous_;
   platform::headless::FailingFiles files_;
@@ -108,12 +97,12 @@ class Notify : public ::testing::Test {
   FakeService service_;
 };
 
-const std::string kYearEnd = note("82546", 'S', "Ayer, una vez") +  // past and once: gone
-                             note("82550", 'S', "Cena <con> Ana & Luis", "Llevar vino & pan") +
-                             note("82547", 'P', "Boda de Ana", "Llevar flores") +
-                             note("82546", 'P', "Ayer, cada a\xA4o") +  // moves to next year
-                             note("82548", 'P', "Cumplea\xA4os de Pepe") +
-                             note("82552", 'S', "Fuera del plazo");
+const std::string kYearEnd = note("82546", "S", "Ayer, una vez") +  // past and once: gone
+                             note("82550", "S", "Cena <con> Ana & Luis", "Llevar vino & pan") +
+                             note("82547", "P", "Boda de Ana", "Llevar flores") +
+                             note("82546", "P", "Ayer, cada a\xA4o") +  // moves to next year
+                             note("82548", "P", "Cumplea\xA4os de Pepe") +
+                             note("82552", "S", "Fuera del plazo");
 
 TEST_F(Notify, TheNotesOfTheDaysInTheirOrderAndWords) {
   write_file("AGENDO.FIL", kYearEnd);
@@ -156,7 +145,7 @@ TEST_F(Notify, OnceAnOccurrenceUnlessAgain) {
     std::vector<std::string> sent;
   } const steps[] = {
       {"the same run again", "", 1, false, 1, {}},
-      {"a note added that day", note("82547", 'S', "Llamar a Eva"), 1, false, 0, {"Llamar a Eva"}},
+      {"a note added that day", note("82547", "S", "Llamar a Eva"), 1, false, 0, {"Llamar a Eva"}},
       {"further days", "", 3, false, 0, {"Cena <con> Ana & Luis"}},
       {"again", "", 0, true, 0, {"Boda de Ana", "Llamar a Eva"}},
       {"after again", "", 3, false, 1, {}},
@@ -227,7 +216,7 @@ TEST_F(Notify, AServiceThatStopsTakingKeepsWhatItTook) {
 
 // A service that shows the body as it is gets it as it is.
 TEST_F(Notify, BodyWithoutMarkup) {
-  write_file("AGENDO.FIL", note("82547", 'P', "<b>", "a & <b>"));
+  write_file("AGENDO.FIL", note("82547", "P", "<b>", "a & <b>"));
   service_.markup = false;
   ASSERT_EQ(run().code, 0);
   ASSERT_EQ(service_.sent.size(), 1u);
