@@ -29,7 +29,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev)
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. The notifications'
 # tests run a session bus of their own (dbus) with Debian's notification service dunst under
-# Xvfb, once in kitty; systemd's systemd-analyze checks the timer's units.
+# Xvfb, once in kitty; systemd's systemd-analyze checks the timer's units (and, through man-db,
+# the manual page they name).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
                libvterm-dev faketime tmux python3-icalendar dpkg-dev dbus dunst xvfb kitty
-               systemd)
+               systemd man-db)
