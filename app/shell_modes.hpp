@@ -1,7 +1,7 @@
 // The modes that run from a shell without a terminal: the notes of the coming days printed one
-// a line (--today, --next) and all notes as an iCalendar file (--export-ical), whose events the
-// sync writes too. They read the data file only, as the screens load it at start, and lock,
-// make or write nothing.
+// a line (--today, --next) and all notes as an iCalendar file (--export-ical), whose events and
+// UIDs the notifications and the sync share. They read the data file only, as the screens load
+// it at start, and lock, make or write nothing.
 #pragma once
 
 #include <cstdint>
@@ -47,30 +47,41 @@ std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
 // printed, 1 when none, 2 when the file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
 
+// A note that the list would hold at start on day today: as the file holds it, the day that
+// holds (0 when it is no day number), the day it falls on next (today or later, as loading
+// moves it), and the UID the export gives it, which stays the same from one export to the next
+// while its kind, its month and day (its date, when it is due once), its text and its comment
+// do (empty for a note without a valid date).
+struct IdentifiedNote {
+  store::NOTE_REC note;
+  std::int32_t stored_day = 0;
+  std::int32_t next_day = 0;
+  std::string uid;
+};
+struct IdentifiedNotes {
+  std::vector<IdentifiedNote> notes;
+  std::string trouble;  // as in ReadNotes
+};
+IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today);
+// The notes as identified_notes gives those it reads, in their order.
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today);
+// The event of a note (one with a valid date) as --export-ical writes it, its display alarm
+// at 09:00 of its day unless alarms is false.
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms);
+
 // A digest of the bytes (FNV-1a, as 16 hexadecimal digits): of a note's identity in its UID,
 // and of what a sync compares.
 std::string digest_text(std::string_view bytes);
 
-// The events of the notes as --export-ical writes them, each with the index of its note, in the
-// notes' order: a one-time note on its day, a permanent one from the day it holds on, every
-// year. A note's UID stays the same from one export to the next while its kind, its month and
-// day (its date, when it is due once), its text and its comment do; equal notes are told apart
-// by their place among the equal ones. A note that loading on day today drops is left out, and
-// so is one whose date is no day number, named in left_out (a line each, for standard error).
-struct NoteEvent {
-  std::size_t note = 0;
-  CalendarEvent event;
-};
-struct NoteEvents {
-  std::vector<NoteEvent> events;
-  std::string left_out;
-};
-NoteEvents note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today);
+// The field in UTF-8 without its trailing blanks.
+std::string shown(std::string_view cp437);
 
-// Every note that the list would hold at start, as an iCalendar file: the events of
-// note_events for the notes as the file holds them, with those left out named on standard
-// error. Exit code 0, or 2 when the file could not be read.
+// Every note that the list would hold at start, as an iCalendar file: a one-time note on its
+// day, a permanent one from the day the file holds on, every year; each with its display alarm
+// at 09:00 of its day unless alarms is false. A note whose date is no day number is left out and
+// named on standard error. Exit code 0, or 2 when the file could not be read.
 ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version);
+                          const platform::UtcTime& now, std::string_view version, bool alarms);
 
 }  // namespace app

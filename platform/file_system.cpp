@@ -20,16 +20,16 @@ int FileSystem::change_mode(int, unsigned) {
   return -ENOSYS;
 }
 
+int FileSystem::make_directory(const std::string&, unsigned) {
+  return -ENOSYS;
+}
+
 std::string FileSystem::link_target(const std::string&) {
   return {};
 }
 
 int FileSystem::list_directory(const std::string&, std::vector<std::string>& names) {
   names.clear();
-  return -ENOSYS;
-}
-
-int FileSystem::make_directory(const std::string&, unsigned) {
   return -ENOSYS;
 }
 
@@ -193,6 +193,9 @@ class SystemFiles final : public FileSystem {
   int link(const std::string& existing, const std::string& new_path) override {
     return ::link(existing.c_str(), new_path.c_str()) < 0 ? failure() : 0;
   }
+  int make_directory(const std::string& path, unsigned mode) override {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) < 0 ? failure() : 0;
+  }
   int sync_directory(const std::string& path) override {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failure();
@@ -228,9 +231,6 @@ class SystemFiles final : public FileSystem {
     ::closedir(directory);
     if (result < 0) names.clear();
     return result;
-  }
-  int make_directory(const std::string& path, unsigned mode) override {
-    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) < 0 ? failure() : 0;
   }
   std::string link_target(const std::string& path) override {
     struct stat st {};

@@ -51,6 +51,9 @@ class FileSystem {
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int link(const std::string& existing, const std::string& new_path) = 0;
+  // Makes the directory with the permission bits (mkdir(2)): 0, or -errno (-EEXIST when the
+  // name is taken). File services without directories of their own keep the refusal -ENOSYS.
+  virtual int make_directory(const std::string& path, unsigned mode);
   // Flushes a directory's entries to disk (after a rename in it).
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
@@ -58,9 +61,6 @@ class FileSystem {
   // The names of the directory's entries but "." and "..", in the system's order: 0, or -errno
   // (names is then empty). File services without directories keep the refusal -ENOSYS.
   virtual int list_directory(const std::string& path, std::vector<std::string>& names);
-  // Makes the directory with the permission bits (less the umask): 0, or -errno (-EEXIST when
-  // the name is taken). File services without directories keep the refusal -ENOSYS.
-  virtual int make_directory(const std::string& path, unsigned mode);
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
   // of every link on the way, also when no file is there (a link that leads nowhere). Empty
   // when the path is no link, or a loop of links; file services without links keep this answer.

@@ -53,6 +53,19 @@ void sort_out(ReadFile& file, calendars::CalendarReading& reading) {
 
 }  // namespace
 
+std::vector<NoteEvent> note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today) {
+  std::vector<NoteEvent> events;
+  std::size_t n = 0;
+  for (const app::IdentifiedNote& known : app::identify(notes, today)) {
+    // Those that loading drops are left out: the next of the notes is this one's.
+    while (notes[n] != known.note)
+      ++n;
+    if (!known.uid.empty()) events.push_back({.note = n, .event = app::event_of(known, true)});
+    ++n;
+  }
+  return events;
+}
+
 std::string same_note_key(const store::NOTE_REC& note) {
   std::string key(note.NOTE_DATE());
   key += note.NOTE_KIND() == "S" ? 'S' : 'P';

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/icalendar.hpp"
 #include "calendars/calendar_notes.hpp"
@@ -13,6 +14,15 @@
 #include "values/national.hpp"
 
 namespace vdir_sync {
+
+// A note's event as --export-ical writes it, its alarm too, with the index of its note.
+struct NoteEvent {
+  std::size_t note = 0;
+  app::CalendarEvent event;
+};
+// The events of the notes (loaded on day today), in their order; a note without a valid date
+// has none.
+std::vector<NoteEvent> note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today);
 
 // The key of the import's rule of the same note (calendars::same_note): two records have equal
 // keys exactly when that rule takes them for the same note.

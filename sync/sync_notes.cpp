@@ -99,8 +99,7 @@ class SyncRun {
     }
     for (int n = 1; n <= update_->count(); ++n)
       notes_before_.push_back(update_->note(n));
-    app::NoteEvents events = app::note_events(notes_before_, request_.today);
-    for (const app::NoteEvent& made : events.events) {
+    for (const NoteEvent& made : note_events(notes_before_, request_.today)) {
       note_sides_.push_back(note_side(notes_before_[made.note], made.event));
       note_of_side_.push_back(made.note);
     }
@@ -195,7 +194,7 @@ class SyncRun {
     std::vector<store::NOTE_REC> notes;
     for (int n = 1; n <= update_->count(); ++n)
       notes.push_back(update_->note(n));
-    for (app::NoteEvent& made : app::note_events(notes, request_.today).events) {
+    for (NoteEvent& made : note_events(notes, request_.today)) {
       final_events_by_record_[std::string(std::as_const(notes[made.note]).all())].push_back(
           final_events_.size());
       final_notes_.push_back(notes[made.note]);

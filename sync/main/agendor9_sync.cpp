@@ -51,9 +51,8 @@ int main(int argc, char** argv) {
   request.now = platform::utc_now();
   request.version = AGENDOR9_VERSION;
   request.dry_run = line.dry_run;
-  platform::ProcessEnvironment environment;
   const values::NationalSettings settings =
-      values::load_national_settings(platform::system_files(), environment);
+      values::load_national_settings(platform::system_files(), platform::system_environment());
 #ifdef AGENDOR9_SAVE_PAUSES
   // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
   // for the test (see platform/save_pauses/).

@@ -1,8 +1,10 @@
 # The Debian package of the build: made with cpack -G DEB into a directory of the test's own, it
-# holds exactly the program, the greeting program, the companions of the import and the sync,
-# the sync's systemd user units, the help file, the Spanish settings, the manual page and the
-# copyright file under the prefix, with the dependencies that the package
-# tools found and the sound library recommended. Skipped where the packaging tools are missing.
+# holds exactly the program, the greeting program, the companions of the notifications, the
+# import and the sync, the help file, the Spanish settings, the manual page, the systemd user
+# units of the notifications and of the sync and the copyright file under the prefix, with the
+# dependencies that the package tools found (the session bus's library for the notification
+# program, libical for the import and the sync) and the sound library recommended. Skipped where
+# the packaging tools are missing.
 #   cmake -DBUILD=... -DCPACK=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=... -DPREFIX=...
 #         -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -DMANDIR=... -DDOCDIR=... -P package_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -49,12 +51,15 @@ list(SORT files)
 string(REGEX REPLACE "^/" "" root "${PREFIX}")
 set(program "${root}/${BINDIR}/agendor9")
 set(greeting "${root}/${LIBEXECDIR}/agendor9/BRINDOX2.EXE")
-set(companions "${root}/${LIBEXECDIR}/agendor9/agendor9-import"
+set(companions "${root}/${LIBEXECDIR}/agendor9/agendor9-notify"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-import"
                "${root}/${LIBEXECDIR}/agendor9/agendor9-sync")
 set(expected
     "${program}"
     "${greeting}"
     ${companions}
+    "${root}/lib/systemd/user/agendor9-notify.service"
+    "${root}/lib/systemd/user/agendor9-notify.timer"
     "${root}/lib/systemd/user/agendor9-sync.service"
     "${root}/lib/systemd/user/agendor9-sync.timer"
     "${root}/${DATADIR}/agendor9/AGENDOR.HLP"
@@ -76,7 +81,7 @@ endfunction()
 field(Depends depends)
 field(Recommends recommends)
 if(NOT depends MATCHES "libc6 \\(>= " OR NOT depends MATCHES "libstdc\\+\\+6"
-   OR depends MATCHES "libasound")
+   OR NOT depends MATCHES "libsystemd0" OR depends MATCHES "libasound")
   message(FATAL_ERROR "Depends is not what the binaries link: '${depends}'")
 endif()
 if(NOT recommends MATCHES "libasound2")

@@ -44,9 +44,9 @@ TEST(Sides, TheSameNoteKeyAgreesWithTheImportsRule) {
 TEST(Sides, ANotesDigestFollowsItsEventButNotTheYearItHasReached) {
   const auto digest = [](std::string_view line) {
     const store::NOTE_REC note = record(line);
-    const app::NoteEvents made = app::note_events({note}, kToday);
-    EXPECT_EQ(made.events.size(), 1u);
-    return note_side(note, made.events.front().event);
+    const std::vector<NoteEvent> made = note_events({note}, kToday);
+    EXPECT_EQ(made.size(), 1u);
+    return note_side(note, made.front().event);
   };
   const NoteSide christmas = digest("82907PDEC 25, SABNavidad");
   EXPECT_EQ(digest("83273PDEC 25, LUNNavidad").digest, christmas.digest);  // a year on

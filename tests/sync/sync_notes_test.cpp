@@ -154,9 +154,9 @@ TEST_F(SyncTest, BothWaysOnceThenNothingIsLeftToDo) {
   EXPECT_EQ(read_bytes(notes() + "/AGENDO.BAK"), kChristmas + kDentist);
 
   // Each note sent is the export's event of it, alone in its calendar, named by its UID.
-  app::NoteEvents events = app::note_events({record(kDentist), record(kChristmas)}, kToday);
-  ASSERT_EQ(events.events.size(), 2u);
-  for (const app::NoteEvent& made : events.events) {
+  const std::vector<NoteEvent> events = note_events({record(kDentist), record(kChristmas)}, kToday);
+  ASSERT_EQ(events.size(), 2u);
+  for (const NoteEvent& made : events) {
     SCOPED_TRACE(made.event.uid);
     EXPECT_EQ(read_bytes(vdir() + "/" + made.event.uid + ".ics"),
               app::icalendar({made.event}, kNow, "9.0.0"));
