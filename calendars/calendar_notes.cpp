@@ -161,8 +161,14 @@ std::string report_line(std::string_view name, const ItemReport& report) {
 }
 
 bool same_note(const store::NOTE_REC& a, const store::NOTE_REC& b) {
-  return a.NOTE_DATE() == b.NOTE_DATE() && (a.NOTE_KIND() == "S") == (b.NOTE_KIND() == "S") &&
-         forms::CLIP(a.NOTE_TEXT()) == forms::CLIP(b.NOTE_TEXT());
+  return note_identity(a) == note_identity(b);
+}
+
+std::string note_identity(const store::NOTE_REC& note) {
+  std::string identity(note.NOTE_DATE());
+  identity += note.NOTE_KIND() == "S" ? 'S' : 'P';
+  identity += forms::CLIP(note.NOTE_TEXT());
+  return identity;
 }
 
 }  // namespace calendars
