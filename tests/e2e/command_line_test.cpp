@@ -55,7 +55,32 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: options '--help' and '--version' do not go together\n") + kTryHelp},
+      {{"--import"},
+       2,
+       "",
+       std::string("agendor9: option '--import' needs the files to import\n") + kTryHelp},
+      {{"--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes only with '--import'\n") + kTryHelp},
+      {{"--import", "book.vcf", "--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes before the files of '--import'\n") +
+           kTryHelp},
+      {{"--import", "--dry-run", "--dry-run", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' is given twice\n") + kTryHelp},
+      {{"--today", "--import", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: options '--today' and '--import' do not go together\n") + kTryHelp},
       {{"-C", "no such directory", "--help"},
+       2,
+       "",
+       "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
+      {{"-C", "no such directory", "--import", "-"},
        2,
        "",
        "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
@@ -82,8 +107,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 79u) << line;
-  for (const char* option :
-       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--help", "--version"})
+  for (const char* option : {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical",
+                             "--import FILE...", "--dry-run", "--help", "--version"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
