@@ -94,6 +94,9 @@ void add_note(const Occasion& occasion, std::int32_t today, const forms::Nationa
         {occasion.line, verdict,
          (occasion.text.empty() ? "an event" : quoted(occasion.text)) + ": " + reason});
   };
+  // Any year will do to check the month and the day: 2000 has a 29 February.
+  if (!forms::valid_date(occasion.month, occasion.day, 2000))
+    return report(Verdict::kRefused, "its start is not a date");
   const std::int32_t start = start_day(occasion, today);
   if (start < 0) return report(Verdict::kSkipped, "a one-time event of a past day");
   if (start == 0 || start > kLargestStoredDate)

@@ -77,18 +77,23 @@ std::string unreadable_reason(const std::vector<Delimiter>& found) {
   return "not an iCalendar file that libical can read";
 }
 
-// The line of every component, in libical's order, when they are as many as the BEGIN lines.
+// The line of every component: the n-th component of a kind in libical's order begins on the
+// n-th BEGIN line of that kind, when the input has as many of them as libical made (a damaged
+// input may have more; its components of that kind are then named without their lines).
 class ComponentLines {
  public:
   ComponentLines(icalcomponent* root, const std::vector<Delimiter>& found) {
-    std::vector<int> begins;
+    std::map<std::string, std::vector<int>> begins;
     for (const Delimiter& delimiter : found)
-      if (delimiter.begins) begins.push_back(delimiter.line);
-    std::vector<icalcomponent*> order;
-    walk(root, order);
-    if (order.size() != begins.size()) return;
-    for (std::size_t i = 0; i < order.size(); ++i)
-      lines_[order[i]] = begins[i];
+      if (delimiter.begins) begins[delimiter.name].push_back(delimiter.line);
+    std::map<std::string, std::vector<icalcomponent*>> made;
+    walk(root, made);
+    for (const auto& [kind, components] : made) {
+      const std::vector<int>& lines = begins[kind];
+      if (lines.size() != components.size()) continue;
+      for (std::size_t i = 0; i < components.size(); ++i)
+        lines_[components[i]] = lines[i];
+    }
   }
   int line(icalcomponent* component) const {
     const auto found = lines_.find(component);
@@ -96,12 +101,16 @@ class ComponentLines {
   }
 
  private:
-  static void walk(icalcomponent* component, std::vector<icalcomponent*>& order) {
+  static void walk(icalcomponent* component,
+                   std::map<std::string, std::vector<icalcomponent*>>& made) {
     // XROOT, libical's root over several calendars, has no line of its own.
-    if (icalcomponent_isa(component) != ICAL_XROOT_COMPONENT) order.push_back(component);
+    if (icalcomponent_isa(component) != ICAL_XROOT_COMPONENT) {
+      const char* name = icalcomponent_kind_to_string(icalcomponent_isa(component));
+      made[upper(name == nullptr ? "" : name)].push_back(component);
+    }
     for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
          child != nullptr; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-      walk(child, order);
+      walk(child, made);
   }
   std::map<icalcomponent*, int> lines_;
 };
@@ -208,7 +217,7 @@ bool same_day_every_year(const icalrecurrencetype& rule, const icaltimetype& sta
 std::string rule_refusal(const icalrecurrencetype& rule, const icaltimetype& start,
                          std::string& change) {
   if (rule.freq != ICAL_YEARLY_RECURRENCE) {
-    std::string frequency = icalrecur_freq_to_string(rule.freq);
+    std::string frequency = text_of(icalrecur_freq_to_string(rule.freq));
     for (char& c : frequency)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return "it repeats " + frequency + ", and a note comes once or every year";
@@ -236,7 +245,12 @@ std::string skipped_component(icalcomponent_kind kind) {
     case ICAL_VFREEBUSY_COMPONENT:
       return "busy times (VFREEBUSY)";
     default:
-      return std::string("a ") + icalcomponent_kind_to_string(kind) + " component";
+      // libical names the kinds it knows; the others are no less skipped.
+      return "a " +
+             (text_of(icalcomponent_kind_to_string(kind)).empty()
+                  ? std::string("non-standard")
+                  : text_of(icalcomponent_kind_to_string(kind))) +
+             " component";
   }
 }
 

@@ -98,7 +98,8 @@ TEST(CalendarNotes, ReportsEachItemThatIsNotTakenAsGiven) {
       "BEGIN:VEVENT\r\nSUMMARY:Kővári — “fin”\r\nDESCRIPTION:línea\\nsegunda\r\n"
       "DTSTART;VALUE=DATE:20261225\r\nEND:VEVENT\r\n"  // 10
       "BEGIN:VEVENT\r\nSUMMARY:Semanal\r\nDTSTART;VALUE=DATE:20260316\r\n"
-      "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"  // 15
+      "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"                                              // 15
+      "BEGIN:VEVENT\r\nSUMMARY:Mes 82\r\nDTSTART;VALUE=DATE:20168283\r\nEND:VEVENT\r\n"  // 20
       "END:VCALENDAR\r\n";
   const CalendarReading reading = read_calendar_notes("cal.ics", bytes, kToday);
   ASSERT_EQ(reading.notes.size(), 1U);
@@ -115,6 +116,7 @@ TEST(CalendarNotes, ReportsEachItemThatIsNotTakenAsGiven) {
                 "\"fin\"\"; its comment is kept as \"línea segunda\"",
                 "cal.ics:15: refused: \"Semanal\": it repeats weekly, and a note comes once or "
                 "every year",
+                "cal.ics:20: refused: \"Mes 82\": its start is not a date",
             }));
 }
 
