@@ -8,11 +8,11 @@
 #include "calendars/field_text.hpp"
 #include "calendars/icalendar_reader.hpp"
 #include "calendars/vcard_reader.hpp"
-#include "forms/dates.hpp"
-#include "forms/pictures.hpp"
-#include "forms/values.hpp"
 #include "platform/cp437.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
+#include "values/pictures.hpp"
+#include "values/values.hpp"
 
 namespace calendars {
 namespace {
@@ -52,7 +52,7 @@ std::string not_text(std::string_view bytes) {
 }
 
 bool is_leap(int year) {
-  return forms::valid_date(2, 29, year);
+  return values::valid_date(2, 29, year);
 }
 
 // The day a note of the occasion starts on: its own day, or for a yearly occasion whose year is
@@ -61,14 +61,14 @@ bool is_leap(int year) {
 // when it lies before its first (a past day).
 std::int32_t start_day(const Occasion& occasion, std::int32_t today) {
   const bool own_year = occasion.year >= 1801 && occasion.year <= 2099;
-  if (own_year) return forms::DATE(occasion.month, occasion.day, occasion.year);
+  if (own_year) return values::DATE(occasion.month, occasion.day, occasion.year);
   if (!occasion.yearly) return occasion.year < 1801 ? -1 : 0;
   if (occasion.year > 2099) return 0;
-  int year = forms::YEAR(today);
+  int year = values::YEAR(today);
   if (occasion.month == 2 && occasion.day == 29)
     while (!is_leap(year))
       --year;
-  return forms::DATE(occasion.month, occasion.day, year);
+  return values::DATE(occasion.month, occasion.day, year);
 }
 
 std::string quoted(std::string_view utf8) {
@@ -81,21 +81,21 @@ std::string shown(std::string_view cp437) {
 
 std::string iso_date(std::int32_t day) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(forms::YEAR(day)),
-                static_cast<int>(forms::MONTH(day)), static_cast<int>(forms::DAY(day)));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(values::YEAR(day)),
+                static_cast<int>(values::MONTH(day)), static_cast<int>(values::DAY(day)));
   return text;
 }
 
 // The occasion as a note, or its report.
-void add_note(const Occasion& occasion, std::int32_t today, const forms::NationalSettings& settings,
-              CalendarReading& reading) {
+void add_note(const Occasion& occasion, std::int32_t today,
+              const values::NationalSettings& settings, CalendarReading& reading) {
   const auto report = [&](Verdict verdict, const std::string& reason) {
     reading.reports.push_back(
         {occasion.line, verdict,
          (occasion.text.empty() ? "an event" : quoted(occasion.text)) + ": " + reason});
   };
   // Any year will do to check the month and the day: 2000 has a 29 February.
-  if (!forms::valid_date(occasion.month, occasion.day, 2000))
+  if (!values::valid_date(occasion.month, occasion.day, 2000))
     return report(Verdict::kRefused, "its start is not a date");
   const std::int32_t start = start_day(occasion, today);
   if (start < 0) return report(Verdict::kSkipped, "a one-time event of a past day");
@@ -104,16 +104,16 @@ void add_note(const Occasion& occasion, std::int32_t today, const forms::Nationa
                   "it falls after 11 October 2074, the last day the data file holds");
   CalendarNote note{.line = occasion.line, .record = {}};
   store::NOTE_REC& record = note.record;
-  forms::assign(record.NOTE_DATE(), start);
-  forms::assign(record.NOTE_KIND(), occasion.yearly ? "P" : "S");
+  values::assign(record.NOTE_DATE(), start);
+  values::assign(record.NOTE_KIND(), occasion.yearly ? "P" : "S");
   // The list's date text, as the note form makes it: "DEC 25," a blank and the day name.
-  forms::assign(record.NOTE_DAY(),
-                forms::SUB(forms::FORMAT(start, forms::kDatePicture11, settings), 1, 7) + " " +
-                    std::string(store::day_name(start)));
+  values::assign(record.NOTE_DAY(),
+                 values::SUB(values::FORMAT(start, values::kDatePicture11, settings), 1, 7) + " " +
+                     std::string(store::day_name(start)));
   const FieldText text = to_field(occasion.text, kTextWidth);
   const FieldText comment = to_field(occasion.comment, kTextWidth);
-  forms::assign(record.NOTE_TEXT(), text.cp437);
-  forms::assign(record.NOTE_COMMENT(), comment.cp437);
+  values::assign(record.NOTE_TEXT(), text.cp437);
+  values::assign(record.NOTE_COMMENT(), comment.cp437);
   if (store::age(record, today) == store::Fate::kDrop)
     return report(Verdict::kSkipped, "a one-time event of a past day (" + iso_date(start) + ")");
   std::vector<std::string> changes;
@@ -132,7 +132,7 @@ void add_note(const Occasion& occasion, std::int32_t today, const forms::Nationa
 }  // namespace
 
 CalendarReading read_calendar_notes(std::string_view name, std::string_view bytes,
-                                    std::int32_t today, const forms::NationalSettings& settings) {
+                                    std::int32_t today, const values::NationalSettings& settings) {
   CalendarReading reading;
   const auto fail = [&](const std::string& why) {
     reading.failure = std::string(name) + " " + why;
@@ -170,7 +170,7 @@ bool same_note(const store::NOTE_REC& a, const store::NOTE_REC& b) {
 std::string note_identity(const store::NOTE_REC& note) {
   std::string identity(note.NOTE_DATE());
   identity += note.NOTE_KIND() == "S" ? 'S' : 'P';
-  identity += forms::CLIP(note.NOTE_TEXT());
+  identity += values::CLIP(note.NOTE_TEXT());
   return identity;
 }
 

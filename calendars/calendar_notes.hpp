@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "calendars/occasions.hpp"
-#include "forms/national.hpp"
 #include "store/note_rec.hpp"
+#include "values/national.hpp"
 
 namespace calendars {
 
@@ -39,7 +39,7 @@ struct CalendarReading {
 // letters, cut to 38 characters.
 CalendarReading read_calendar_notes(
     std::string_view name, std::string_view bytes, std::int32_t today,
-    const forms::NationalSettings& settings = forms::built_in_settings());
+    const values::NationalSettings& settings = values::built_in_settings());
 
 // The report as a line for standard error: "NAME:LINE: refused: REASON" (without a line for
 // the input as a whole).

@@ -56,7 +56,7 @@ void report(app::ShellOutcome& outcome, Counts& counts, const std::string& name,
 }  // namespace
 
 app::ShellOutcome import_notes(app::NotesUpdate& update, const std::vector<Input>& inputs,
-                               std::int32_t today, const forms::NationalSettings& settings,
+                               std::int32_t today, const values::NationalSettings& settings,
                                bool dry_run) {
   app::ShellOutcome outcome;
   std::vector<calendars::CalendarReading> readings;

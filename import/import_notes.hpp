@@ -9,7 +9,7 @@
 
 #include "app/notes_update.hpp"
 #include "app/shell_modes.hpp"
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
 namespace importer {
 
@@ -29,7 +29,7 @@ struct Input {
 // imported note). When one input cannot be read as a whole, or the update cannot be saved,
 // nothing is written and the code is kExitNothing.
 app::ShellOutcome import_notes(app::NotesUpdate& update, const std::vector<Input>& inputs,
-                               std::int32_t today, const forms::NationalSettings& settings,
+                               std::int32_t today, const values::NationalSettings& settings,
                                bool dry_run);
 
 }  // namespace importer

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "calendars/calendar_notes.hpp"
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "app/command_line.hpp"
 #include "app/notes_update.hpp"
 #include "app/working_directory.hpp"
-#include "forms/dates.hpp"
-#include "forms/national.hpp"
 #include "import/import_notes.hpp"
 #include "platform/file_system.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
+#include "values/dates.hpp"
+#include "values/national.hpp"
 
 namespace {
 
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
     return importer::kExitNothing;
   }
   platform::terminal::LocalDate date;
-  const std::int32_t today = forms::TODAY(date);
+  const std::int32_t today = values::TODAY(date);
   platform::ProcessEnvironment environment;
-  const forms::NationalSettings settings =
-      forms::load_national_settings(platform::system_files(), environment);
+  const values::NationalSettings settings =
+      values::load_national_settings(platform::system_files(), environment);
   app::NotesUpdate update(platform::system_files(), today,
                           line.dry_run ? app::UpdateUse::kPreview : app::UpdateUse::kChange);
   if (!update.trouble().empty()) {

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "forms/dates.hpp"
 #include "harness.hpp"
 #include "platform/headless/failing_files.hpp"
+#include "values/dates.hpp"
 
 namespace app_test {
 namespace {
@@ -18,7 +18,7 @@ using app::NotesUpdate;
 using app::UpdateUse;
 
 // Sunday 15 March 2026.
-const std::int32_t kToday = forms::DATE(3, 15, 2026);
+const std::int32_t kToday = values::DATE(3, 15, 2026);
 
 store::NOTE_REC record_of(std::string_view line) {
   store::NOTE_REC note;
@@ -33,7 +33,7 @@ TEST_F(NotesUpdateTest, LoadsAsTheScreensChangesThroughTheListAndSavesWithTheBac
                              note_line("82250", "S", "MAR  8, DOM", "Pasada") +
                              note_line("82252", "P", "MAR 10, MAR", "Cumple de Ana") +
                              note_line("82300", "S", "APR 27, LUN", "Borrar");
-  write_file("AGENDO.FIL", before);
+  write_bytes("AGENDO.FIL", before);
   NotesUpdate update(platform::system_files(), kToday, UpdateUse::kChange);
   ASSERT_EQ(update.trouble(), "");
   // The past one-time note is dropped, the birthday moved to next year's 10 March.
@@ -47,10 +47,10 @@ TEST_F(NotesUpdateTest, LoadsAsTheScreensChangesThroughTheListAndSavesWithTheBac
   const store::SaveOutcome saved = update.save();
   EXPECT_TRUE(saved.saved);
   EXPECT_EQ(saved.message, "");
-  EXPECT_EQ(read_file("AGENDO.FIL"), note_line("82542", "P", "DEC 25, VIE", "Navidad") +
-                                         note_line("82542", "S", "DEC 25, VIE", "Cena") +
-                                         note_line("82617", "P", "MAR 10, MIE", "Cumple de Ana"));
-  EXPECT_EQ(read_file("AGENDO.BAK"), before);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), note_line("82542", "P", "DEC 25, VIE", "Navidad") +
+                                          note_line("82542", "S", "DEC 25, VIE", "Cena") +
+                                          note_line("82617", "P", "MAR 10, MIE", "Cumple de Ana"));
+  EXPECT_EQ(read_bytes("AGENDO.BAK"), before);
 }
 
 TEST_F(NotesUpdateTest, MakesAMissingDataFileAsTheScreensDo) {
@@ -59,7 +59,7 @@ TEST_F(NotesUpdateTest, MakesAMissingDataFileAsTheScreensDo) {
   EXPECT_EQ(update.count(), 0);
   update.add(record_of("82542SDEC 25, VIECena"));
   EXPECT_TRUE(update.save().saved);
-  EXPECT_EQ(read_file("AGENDO.FIL"), note_line("82542", "S", "DEC 25, VIE", "Cena"));
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), note_line("82542", "S", "DEC 25, VIE", "Cena"));
 }
 
 TEST_F(NotesUpdateTest, RefusesEveryFileThatTheScreensWouldNotSave) {
@@ -78,7 +78,7 @@ TEST_F(NotesUpdateTest, RefusesEveryFileThatTheScreensWouldNotSave) {
          std::string lines;
          for (int n = 0; n < 3000; ++n)
            lines += note_line("82542", "P", "DEC 25, VIE", "Nota " + std::to_string(n));
-         write_file("AGENDO.FIL", lines);
+         write_bytes("AGENDO.FIL", lines);
          files.fail(platform::FileCall::kRead, 3, EIO);
        },
        "agendor9: the notes in AGENDO.FIL cannot be changed: DISK READ/WRITE ERROR\n"},
@@ -87,7 +87,7 @@ TEST_F(NotesUpdateTest, RefusesEveryFileThatTheScreensWouldNotSave) {
          std::string lines;
          for (int n = 0; n <= store::NoteList::kMaxEntries; ++n)
            lines += note_line("82542", "P", "DEC 25, VIE", "Navidad");
-         write_file("AGENDO.FIL", lines);
+         write_bytes("AGENDO.FIL", lines);
        },
        "agendor9: the notes in AGENDO.FIL cannot be changed: the file holds more notes than the "
        "list's 65535\n"},
@@ -97,19 +97,18 @@ TEST_F(NotesUpdateTest, RefusesEveryFileThatTheScreensWouldNotSave) {
     std::filesystem::remove_all("AGENDO.FIL");
     platform::headless::FailingFiles files;
     c.arrange(files);
-    const std::string before =
-        file_exists("AGENDO.FIL") && !std::filesystem::is_directory("AGENDO.FIL")
-            ? read_file("AGENDO.FIL")
-            : "";
+    const std::string before = exists("AGENDO.FIL") && !std::filesystem::is_directory("AGENDO.FIL")
+                                   ? read_bytes("AGENDO.FIL")
+                                   : "";
     NotesUpdate update(files, kToday, UpdateUse::kChange);
     EXPECT_EQ(update.trouble(), c.trouble);
     update.add(record_of("82542SDEC 25, VIECena"));
     const store::SaveOutcome saved = update.save();
     EXPECT_FALSE(saved.saved);
     EXPECT_EQ(saved.message, c.trouble);
-    EXPECT_FALSE(file_exists("AGENDO.BAK"));
+    EXPECT_FALSE(exists("AGENDO.BAK"));
     if (!std::filesystem::is_directory("AGENDO.FIL")) {
-      EXPECT_EQ(read_file("AGENDO.FIL"), before);
+      EXPECT_EQ(read_bytes("AGENDO.FIL"), before);
     }
   }
 }
@@ -123,12 +122,12 @@ TEST_F(NotesUpdateTest, APreviewReadsTheNotesAndWritesNothing) {
   }
   EXPECT_TRUE(std::filesystem::is_empty("."));
   const std::string before = note_line("82250", "S", "MAR  8, DOM", "Pasada");
-  write_file("AGENDO.FIL", before);
+  write_bytes("AGENDO.FIL", before);
   NotesUpdate update(platform::system_files(), kToday, UpdateUse::kPreview);
   EXPECT_EQ(update.count(), 0);
   EXPECT_FALSE(update.save().saved);
-  EXPECT_EQ(read_file("AGENDO.FIL"), before);
-  EXPECT_FALSE(file_exists("AGENDO.BAK"));
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), before);
+  EXPECT_FALSE(exists("AGENDO.BAK"));
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/dates.hpp"
-#include "forms/national.hpp"
 #include "platform/cp437.hpp"
+#include "values/dates.hpp"
+#include "values/national.hpp"
 
 namespace calendars {
 namespace {
 
 // Sunday 15 March 2026.
-const std::int32_t kToday = forms::DATE(3, 15, 2026);
+const std::int32_t kToday = values::DATE(3, 15, 2026);
 
 std::string event(std::string_view summary, std::string_view lines) {
   return "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:" + std::string(summary) + "\r\n" +
@@ -82,7 +82,7 @@ TEST(CalendarNotes, MakesTheRecordsThatTheNoteFormAndLoadingWouldMake) {
 }
 
 TEST(CalendarNotes, WritesTheDateTextThroughTheSettingsInForce) {
-  forms::NationalSettings spanish = forms::built_in_settings();
+  values::NationalSettings spanish = values::built_in_settings();
   spanish.month_abbreviations[11] = "DIC";
   const CalendarReading reading = read_calendar_notes(
       "in.ics", event("Cita", "DTSTART;VALUE=DATE:20261225\r\n"), kToday, spanish);
