@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell_run.hpp"
+
 namespace calendars {
 namespace {
 
@@ -55,18 +57,23 @@ std::vector<Delimiter> delimiters(std::string_view bytes) {
   return found;
 }
 
-// Why libical read nothing: the first component that does not end, or one that ends where
-// none began.
-std::string unreadable_reason(const std::vector<Delimiter>& found) {
+// The first component of the input that does not end, or an END where the component it names
+// is not the one open; empty when every BEGIN has its END. libical passes over some of these
+// (an END before any BEGIN ends the calendar there, and the events behind it are lost without a
+// word), so the input is checked before it is read.
+std::string structure_fault(const std::vector<Delimiter>& found) {
   std::vector<const Delimiter*> open;
   for (const Delimiter& delimiter : found) {
     if (delimiter.begins) {
       open.push_back(&delimiter);
     } else if (open.empty() || open.back()->name != delimiter.name) {
+      const bool begun = std::any_of(open.begin(), open.end(), [&](const Delimiter* begin) {
+        return begin->name == delimiter.name;
+      });
       return "line " + std::to_string(delimiter.line) + ": END:" + delimiter.name +
-             (open.empty() ? " without its BEGIN"
-                           : " where BEGIN:" + open.back()->name + " of line " +
-                                 std::to_string(open.back()->line) + " has not ended");
+             (begun ? " where BEGIN:" + open.back()->name + " of line " +
+                          std::to_string(open.back()->line) + " has not ended"
+                    : " without its BEGIN");
     } else {
       open.pop_back();
     }
@@ -74,7 +81,7 @@ std::string unreadable_reason(const std::vector<Delimiter>& found) {
   if (!open.empty())
     return "line " + std::to_string(open.front()->line) + ": BEGIN:" + open.front()->name +
            " does not end (no END:" + open.front()->name + ")";
-  return "not an iCalendar file that libical can read";
+  return {};
 }
 
 // The line of every component: the n-th component of a kind in libical's order begins on the
@@ -310,11 +317,16 @@ void add_calendar(icalcomponent* calendar, const ComponentLines& lines, Occasion
 Occasions read_icalendar_occasions(std::string_view bytes) {
   Occasions occasions;
   // libical reads a C string: a NUL byte would end the input early.
-  const std::string text(bytes);
   const std::vector<Delimiter> found = delimiters(bytes);
+  occasions.failure = structure_fault(found);
+  if (!occasions.failure.empty()) return occasions;
+  const std::string text(bytes);
+  // libical writes some warnings of its own on standard error; the reports say it in the
+  // program's words.
+  const platform::QuietStandardError quiet;
   Component root(icalparser_parse_string(text.c_str()));
   if (!root) {
-    occasions.failure = unreadable_reason(found);
+    occasions.failure = "not an iCalendar file that libical can read";
     return occasions;
   }
   const ComponentLines lines(root.get(), found);

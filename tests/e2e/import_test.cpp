@@ -288,6 +288,13 @@ TEST(Import, DamagedInputsGiveAClearMessageAndLoseNothing) {
        "agendor9: in cannot be read: line 1: BEGIN:VCALENDAR does not end (no END:VCALENDAR); "
        "nothing imported\n",
        -1},
+      {"an END before its BEGIN",
+       lines_of({"BEGIN:VCALENDAR", "END:VEVENT", "BEGIN:VEVENT", "DTSTART:20270101", "END:VEVENT",
+                 "END:VCALENDAR"}),
+       {"in"},
+       2,
+       "agendor9: in cannot be read: line 2: END:VEVENT without its BEGIN; nothing imported\n",
+       -1},
       {"binary bytes after a card's start",
        binary,
        {"in"},
@@ -364,6 +371,7 @@ TEST(Import, DamagedInputsGiveAClearMessageAndLoseNothing) {
     const ShellRun run = import(notes, inputs.path(), c.arguments);
     EXPECT_EQ(run.code, c.code) << run.err.substr(0, 2000);
     EXPECT_TRUE(has(run.err, c.message)) << run.err.substr(0, 2000);
+    EXPECT_FALSE(has(run.err, ".c:")) << "libical's own warnings: " << run.err.substr(0, 2000);
     const std::string after = read_bytes(notes.file("AGENDO.FIL"));
     if (c.lines_after < 0) {
       EXPECT_TRUE(after == before);
