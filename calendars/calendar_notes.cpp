@@ -94,6 +94,9 @@ void add_note(const Occasion& occasion, std::int32_t today,
         {occasion.line, verdict,
          (occasion.text.empty() ? "an event" : quoted(occasion.text)) + ": " + reason});
   };
+  // Any year will do to check the month and the day: 2000 has a 29 February.
+  if (!values::valid_date(occasion.month, occasion.day, 2000))
+    return report(Verdict::kRefused, "its start is not a date");
   const std::int32_t start = start_day(occasion, today);
   if (start < 0) return report(Verdict::kSkipped, "a one-time event of a past day");
   if (start == 0 || start > kLargestStoredDate)
@@ -161,8 +164,14 @@ std::string report_line(std::string_view name, const ItemReport& report) {
 }
 
 bool same_note(const store::NOTE_REC& a, const store::NOTE_REC& b) {
-  return a.NOTE_DATE() == b.NOTE_DATE() && (a.NOTE_KIND() == "S") == (b.NOTE_KIND() == "S") &&
-         values::CLIP(a.NOTE_TEXT()) == values::CLIP(b.NOTE_TEXT());
+  return note_identity(a) == note_identity(b);
+}
+
+std::string note_identity(const store::NOTE_REC& note) {
+  std::string identity(note.NOTE_DATE());
+  identity += note.NOTE_KIND() == "S" ? 'S' : 'P';
+  identity += values::CLIP(note.NOTE_TEXT());
+  return identity;
 }
 
 }  // namespace calendars

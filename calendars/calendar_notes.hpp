@@ -48,5 +48,8 @@ std::string report_line(std::string_view name, const ItemReport& report);
 // The same note: the same date, the same kind (one-time, or permanent whatever the letter) and
 // the same text, trailing blanks aside; the comments do not count.
 bool same_note(const store::NOTE_REC& a, const store::NOTE_REC& b);
+// What same_note compares, as one text: equal for the same note, and only for it (a key for
+// finding many notes among many).
+std::string note_identity(const store::NOTE_REC& note);
 
 }  // namespace calendars

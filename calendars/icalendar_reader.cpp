@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell_run.hpp"
+
 namespace calendars {
 namespace {
 
@@ -55,18 +57,23 @@ std::vector<Delimiter> delimiters(std::string_view bytes) {
   return found;
 }
 
-// Why libical read nothing: the first component that does not end, or one that ends where
-// none began.
-std::string unreadable_reason(const std::vector<Delimiter>& found) {
+// The first component of the input that does not end, or an END where the component it names
+// is not the one open; empty when every BEGIN has its END. libical passes over some of these
+// (an END before any BEGIN ends the calendar there, and the events behind it are lost without a
+// word), so the input is checked before it is read.
+std::string structure_fault(const std::vector<Delimiter>& found) {
   std::vector<const Delimiter*> open;
   for (const Delimiter& delimiter : found) {
     if (delimiter.begins) {
       open.push_back(&delimiter);
     } else if (open.empty() || open.back()->name != delimiter.name) {
+      const bool begun = std::any_of(open.begin(), open.end(), [&](const Delimiter* begin) {
+        return begin->name == delimiter.name;
+      });
       return "line " + std::to_string(delimiter.line) + ": END:" + delimiter.name +
-             (open.empty() ? " without its BEGIN"
-                           : " where BEGIN:" + open.back()->name + " of line " +
-                                 std::to_string(open.back()->line) + " has not ended");
+             (begun ? " where BEGIN:" + open.back()->name + " of line " +
+                          std::to_string(open.back()->line) + " has not ended"
+                    : " without its BEGIN");
     } else {
       open.pop_back();
     }
@@ -74,21 +81,26 @@ std::string unreadable_reason(const std::vector<Delimiter>& found) {
   if (!open.empty())
     return "line " + std::to_string(open.front()->line) + ": BEGIN:" + open.front()->name +
            " does not end (no END:" + open.front()->name + ")";
-  return "not an iCalendar file that libical can read";
+  return {};
 }
 
-// The line of every component, in libical's order, when they are as many as the BEGIN lines.
+// The line of every component: the n-th component of a kind in libical's order begins on the
+// n-th BEGIN line of that kind, when the input has as many of them as libical made (a damaged
+// input may have more; its components of that kind are then named without their lines).
 class ComponentLines {
  public:
   ComponentLines(icalcomponent* root, const std::vector<Delimiter>& found) {
-    std::vector<int> begins;
+    std::map<std::string, std::vector<int>> begins;
     for (const Delimiter& delimiter : found)
-      if (delimiter.begins) begins.push_back(delimiter.line);
-    std::vector<icalcomponent*> order;
-    walk(root, order);
-    if (order.size() != begins.size()) return;
-    for (std::size_t i = 0; i < order.size(); ++i)
-      lines_[order[i]] = begins[i];
+      if (delimiter.begins) begins[delimiter.name].push_back(delimiter.line);
+    std::map<std::string, std::vector<icalcomponent*>> made;
+    walk(root, made);
+    for (const auto& [kind, components] : made) {
+      const std::vector<int>& lines = begins[kind];
+      if (lines.size() != components.size()) continue;
+      for (std::size_t i = 0; i < components.size(); ++i)
+        lines_[components[i]] = lines[i];
+    }
   }
   int line(icalcomponent* component) const {
     const auto found = lines_.find(component);
@@ -96,12 +108,16 @@ class ComponentLines {
   }
 
  private:
-  static void walk(icalcomponent* component, std::vector<icalcomponent*>& order) {
+  static void walk(icalcomponent* component,
+                   std::map<std::string, std::vector<icalcomponent*>>& made) {
     // XROOT, libical's root over several calendars, has no line of its own.
-    if (icalcomponent_isa(component) != ICAL_XROOT_COMPONENT) order.push_back(component);
+    if (icalcomponent_isa(component) != ICAL_XROOT_COMPONENT) {
+      const char* name = icalcomponent_kind_to_string(icalcomponent_isa(component));
+      made[upper(name == nullptr ? "" : name)].push_back(component);
+    }
     for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
          child != nullptr; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-      walk(child, order);
+      walk(child, made);
   }
   std::map<icalcomponent*, int> lines_;
 };
@@ -208,7 +224,7 @@ bool same_day_every_year(const icalrecurrencetype& rule, const icaltimetype& sta
 std::string rule_refusal(const icalrecurrencetype& rule, const icaltimetype& start,
                          std::string& change) {
   if (rule.freq != ICAL_YEARLY_RECURRENCE) {
-    std::string frequency = icalrecur_freq_to_string(rule.freq);
+    std::string frequency = text_of(icalrecur_freq_to_string(rule.freq));
     for (char& c : frequency)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return "it repeats " + frequency + ", and a note comes once or every year";
@@ -236,7 +252,12 @@ std::string skipped_component(icalcomponent_kind kind) {
     case ICAL_VFREEBUSY_COMPONENT:
       return "busy times (VFREEBUSY)";
     default:
-      return std::string("a ") + icalcomponent_kind_to_string(kind) + " component";
+      // libical names the kinds it knows; the others are no less skipped.
+      return "a " +
+             (text_of(icalcomponent_kind_to_string(kind)).empty()
+                  ? std::string("non-standard")
+                  : text_of(icalcomponent_kind_to_string(kind))) +
+             " component";
   }
 }
 
@@ -296,11 +317,16 @@ void add_calendar(icalcomponent* calendar, const ComponentLines& lines, Occasion
 Occasions read_icalendar_occasions(std::string_view bytes) {
   Occasions occasions;
   // libical reads a C string: a NUL byte would end the input early.
-  const std::string text(bytes);
   const std::vector<Delimiter> found = delimiters(bytes);
+  occasions.failure = structure_fault(found);
+  if (!occasions.failure.empty()) return occasions;
+  const std::string text(bytes);
+  // libical writes some warnings of its own on standard error; the reports say it in the
+  // program's words.
+  const platform::QuietStandardError quiet;
   Component root(icalparser_parse_string(text.c_str()));
   if (!root) {
-    occasions.failure = unreadable_reason(found);
+    occasions.failure = "not an iCalendar file that libical can read";
     return occasions;
   }
   const ComponentLines lines(root.get(), found);

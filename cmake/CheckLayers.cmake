@@ -22,7 +22,7 @@ set(layers
   "app                    platform values forms store app"
   "app/fuzz               platform platform/headless values forms store app"
   "calendars              platform values store calendars"
-  "import                 platform platform/terminal values forms store app calendars import"
+  "import                 platform platform/terminal values store app calendars import"
   "sync                   platform values store app calendars sync"
   "sync/main              platform platform/terminal platform/save_pauses values store app calendars sync"
   "tests/forms            platform platform/headless values forms tests/forms tests/support"

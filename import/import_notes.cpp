@@ -4,6 +4,7 @@
 #include "import/import_notes.hpp"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "calendars/calendar_notes.hpp"
 #include "store/note_store.hpp"
@@ -31,22 +32,18 @@ class NotesBefore {
  public:
   explicit NotesBefore(const app::NotesUpdate& update) {
     for (int n = 1; n <= update.count(); ++n)
-      notes_.push_back(update.note(n));
-    matched_.assign(notes_.size(), false);
+      ++unmatched_[calendars::note_identity(update.note(n))];
   }
   // Whether the note was there, taking the match.
   bool take(const store::NOTE_REC& note) {
-    for (std::size_t i = 0; i < notes_.size(); ++i)
-      if (!matched_[i] && calendars::same_note(notes_[i], note)) {
-        matched_[i] = true;
-        return true;
-      }
-    return false;
+    const auto found = unmatched_.find(calendars::note_identity(note));
+    if (found == unmatched_.end() || found->second == 0) return false;
+    --found->second;
+    return true;
   }
 
  private:
-  std::vector<store::NOTE_REC> notes_;
-  std::vector<bool> matched_;
+  std::unordered_map<std::string, int> unmatched_;
 };
 
 void report(app::ShellOutcome& outcome, Counts& counts, const std::string& name,

@@ -35,6 +35,19 @@ struct UtcTime {
 // The time now in UTC (through the C library, so that faketime moves it as it moves the date).
 UtcTime utc_now();
 
+// Standard error sent nowhere for as long as it lives, for a library that writes warnings of
+// its own there which the program tells in its own words.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+  ~QuietStandardError();
+
+ private:
+  int saved_ = -1;  // standard error as it was; -1 when it could not be kept
+};
+
 // Reads the whole file, or standard input for "-", into bytes; empty, or the system's reason it
 // could not (a directory is refused as the system refuses to read one, and anything larger than
 // largest as "File too large", so that a device without end never fills the memory).

@@ -45,7 +45,7 @@ void sort_out(ReadFile& file, calendars::CalendarReading& reading) {
   }
   file.side.reading = Reading::kNote;
   file.note = reading.notes.front().record;
-  file.side.same_note = same_note_key(file.note);
+  file.side.same_note = calendars::note_identity(file.note);
   file.side.content = content_key(file.note);
   for (calendars::ItemReport& report : reading.reports)
     if (report.verdict == calendars::Verdict::kChanged) file.changes.push_back(std::move(report));
@@ -66,15 +66,8 @@ std::vector<NoteEvent> note_events(const std::vector<store::NOTE_REC>& notes, st
   return events;
 }
 
-std::string same_note_key(const store::NOTE_REC& note) {
-  std::string key(note.NOTE_DATE());
-  key += note.NOTE_KIND() == "S" ? 'S' : 'P';
-  key += values::CLIP(note.NOTE_TEXT());
-  return key;
-}
-
 std::string content_key(const store::NOTE_REC& note) {
-  std::string key = same_note_key(note);
+  std::string key = calendars::note_identity(note);
   key += '\0';
   key += values::CLIP(note.NOTE_COMMENT());
   return key;
@@ -88,7 +81,7 @@ NoteSide note_side(const store::NOTE_REC& note, const app::CalendarEvent& event)
   const bool once = note.NOTE_KIND() == "S";
   return {.identity = event.uid,
           .digest = app::digest_text(app::icalendar({every_year}, platform::UtcTime{}, "")),
-          .same_note = same_note_key(note),
+          .same_note = calendars::note_identity(note),
           .content = content_key(note),
           .due_once = once ? event.start : 0};
 }

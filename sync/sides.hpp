@@ -24,10 +24,8 @@ struct NoteEvent {
 // has none.
 std::vector<NoteEvent> note_events(const std::vector<store::NOTE_REC>& notes, std::int32_t today);
 
-// The key of the import's rule of the same note (calendars::same_note): two records have equal
-// keys exactly when that rule takes them for the same note.
-std::string same_note_key(const store::NOTE_REC& note);
-// All that the note holds for the sync: the key above and the comment.
+// All that the note holds for the sync: the import's identity of the note (the key of its rule
+// of the same note, calendars::note_identity) and the comment.
 std::string content_key(const store::NOTE_REC& note);
 
 // The note of the record whose event the export writes so: its identity is the event's UID,

@@ -97,17 +97,16 @@ TEST_F(NotesUpdateTest, RefusesEveryFileThatTheScreensWouldNotSave) {
     std::filesystem::remove_all("AGENDO.FIL");
     platform::headless::FailingFiles files;
     c.arrange(files);
-    const std::string before =
-        test_support::exists("AGENDO.FIL") && !std::filesystem::is_directory("AGENDO.FIL")
-            ? read_bytes("AGENDO.FIL")
-            : "";
+    const std::string before = exists("AGENDO.FIL") && !std::filesystem::is_directory("AGENDO.FIL")
+                                   ? read_bytes("AGENDO.FIL")
+                                   : "";
     NotesUpdate update(files, kToday, UpdateUse::kChange);
     EXPECT_EQ(update.trouble(), c.trouble);
     update.add(record_of("82542SDEC 25, VIECena"));
     const store::SaveOutcome saved = update.save();
     EXPECT_FALSE(saved.saved);
     EXPECT_EQ(saved.message, c.trouble);
-    EXPECT_FALSE(test_support::exists("AGENDO.BAK"));
+    EXPECT_FALSE(exists("AGENDO.BAK"));
     if (!std::filesystem::is_directory("AGENDO.FIL")) {
       EXPECT_EQ(read_bytes("AGENDO.FIL"), before);
     }
@@ -128,7 +127,7 @@ TEST_F(NotesUpdateTest, APreviewReadsTheNotesAndWritesNothing) {
   EXPECT_EQ(update.count(), 0);
   EXPECT_FALSE(update.save().saved);
   EXPECT_EQ(read_bytes("AGENDO.FIL"), before);
-  EXPECT_FALSE(test_support::exists("AGENDO.BAK"));
+  EXPECT_FALSE(exists("AGENDO.BAK"));
 }
 
 }  // namespace

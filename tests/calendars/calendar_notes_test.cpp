@@ -98,24 +98,24 @@ TEST(CalendarNotes, ReportsEachItemThatIsNotTakenAsGiven) {
       "BEGIN:VEVENT\r\nSUMMARY:Kővári — “fin”\r\nDESCRIPTION:línea\\nsegunda\r\n"
       "DTSTART;VALUE=DATE:20261225\r\nEND:VEVENT\r\n"  // 10
       "BEGIN:VEVENT\r\nSUMMARY:Semanal\r\nDTSTART;VALUE=DATE:20260316\r\n"
-      "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"  // 15
+      "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"                                              // 15
+      "BEGIN:VEVENT\r\nSUMMARY:Mes 82\r\nDTSTART;VALUE=DATE:20168283\r\nEND:VEVENT\r\n"  // 20
       "END:VCALENDAR\r\n";
   const CalendarReading reading = read_calendar_notes("cal.ics", bytes, kToday);
   ASSERT_EQ(reading.notes.size(), 1U);
   EXPECT_EQ(reading.notes[0].line, 10);
-  std::vector<std::string> lines;
+  std::string lines;
   for (const ItemReport& report : reading.reports)
-    lines.push_back(report_line("cal.ics", report));
+    lines += report_line("cal.ics", report) + "\n";
   EXPECT_EQ(lines,
-            (std::vector<std::string>{
-                "cal.ics:2: skipped: \"Pasado\": a one-time event of a past day (2026-03-14)",
-                "cal.ics:6: refused: \"Lejos\": it falls after 11 October 2074, the last day the "
-                "data file holds",
-                "cal.ics:10: changed: \"Kővári — “fin”\": its text is kept as \"Kovári - "
-                "\"fin\"\"; its comment is kept as \"línea segunda\"",
-                "cal.ics:15: refused: \"Semanal\": it repeats weekly, and a note comes once or "
-                "every year",
-            }));
+            "cal.ics:2: skipped: \"Pasado\": a one-time event of a past day (2026-03-14)\n"
+            "cal.ics:6: refused: \"Lejos\": it falls after 11 October 2074, the last day the "
+            "data file holds\n"
+            "cal.ics:10: changed: \"Kővári — “fin”\": its text is kept as \"Kovári - "
+            "\"fin\"\"; its comment is kept as \"línea segunda\"\n"
+            "cal.ics:15: refused: \"Semanal\": it repeats weekly, and a note comes once or "
+            "every year\n"
+            "cal.ics:20: refused: \"Mes 82\": its start is not a date\n");
 }
 
 TEST(CalendarNotes, FailsAsAWholeOnWhatIsNeitherCalendarNorAddressBook) {

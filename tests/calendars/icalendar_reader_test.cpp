@@ -151,7 +151,7 @@ TEST(ICalendarReader, SkipsWhatIsNoEventAndNamesEachByItsLine) {
     EXPECT_EQ(report.verdict, Verdict::kSkipped);
 }
 
-TEST(ICalendarReader, FailsAsAWholeOnAComponentThatDoesNotEnd) {
+TEST(ICalendarReader, FailsAsAWholeOnAComponentThatDoesNotEndOrAnEndOfNone) {
   struct Case {
     std::string_view bytes;
     std::string_view failure;
@@ -164,6 +164,14 @@ TEST(ICalendarReader, FailsAsAWholeOnAComponentThatDoesNotEnd) {
       {"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:a\r\nBEGIN:VEVENT\r\nSUMMARY:b\r\nEND:VEVENT\r\n"
        "END:VCALENDAR\r\n",
        "line 7: END:VCALENDAR where BEGIN:VEVENT of line 2 has not ended"},
+      // libical would end the calendar at the stray END and lose the event behind it.
+      {"BEGIN:VCALENDAR\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:20270101\r\nEND:VEVENT\r\n"
+       "END:VCALENDAR\r\n",
+       "line 2: END:VEVENT without its BEGIN"},
+      {"BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270101\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+       "line 4: END:VTODO without its BEGIN"},
+      {"BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nEND:VCALENDAR\r\n",
+       "line 3: END:VCALENDAR without its BEGIN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bytes));

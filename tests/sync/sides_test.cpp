@@ -1,6 +1,6 @@
-// The sides as the reconciliation sees them: the key of the same note agrees with the import's
-// rule over a table of pairs; a note's digest moves with what its event says, not with the year
-// a yearly one has reached; a file's reading (a note, nothing to say, left alone) and its UID.
+// The sides as the reconciliation sees them: a note's digest moves with what its event says, not
+// with the year a yearly one has reached; a file's reading (a note, nothing to say, left alone)
+// and its UID.
 #include "sync/sides.hpp"
 
 #include <gtest/gtest.h>
@@ -19,26 +19,6 @@ store::NOTE_REC record(std::string_view line) {
   store::NOTE_REC note;
   values::assign(note.all(), line);
   return note;
-}
-
-TEST(Sides, TheSameNoteKeyAgreesWithTheImportsRule) {
-  const struct {
-    const char* a;
-    const char* b;
-  } pairs[] = {
-      {"82907PDEC 25, SABNavidad", "82907PDEC 25, SABNavidad"},
-      {"82907PDEC 25, SABNavidad", "82907 DEC 25, SABNavidad   "},  // any kind but S is permanent
-      {"82907PDEC 25, SABNavidad", "82907XDIC 25, SABNavidad                              otro"},
-      {"82907PDEC 25, SABNavidad", "82907SDEC 25, SABNavidad"},
-      {"82907PDEC 25, SABNavidad", "82908PDEC 26, DOMNavidad"},
-      {"82907PDEC 25, SABNavidad", "82907PDEC 25, SABnavidad"},
-      {"82907PDEC 25, SABNavidad", "82907PDEC 25, SAB Navidad"},
-  };
-  for (const auto& p : pairs) {
-    SCOPED_TRACE(std::string(p.a) + " | " + p.b);
-    EXPECT_EQ(same_note_key(record(p.a)) == same_note_key(record(p.b)),
-              calendars::same_note(record(p.a), record(p.b)));
-  }
 }
 
 TEST(Sides, ANotesDigestFollowsItsEventButNotTheYearItHasReached) {
@@ -116,7 +96,7 @@ TEST(Sides, AFileIsANoteNothingToSayOrLeftAloneWithItsReason) {
     EXPECT_EQ(file.side.uid, c.uid);
     EXPECT_EQ(file.left_alone_reason, c.reason);
     if (c.reading == Reading::kNote) {
-      EXPECT_EQ(file.side.same_note, same_note_key(file.note));
+      EXPECT_EQ(file.side.same_note, calendars::note_identity(file.note));
     }
     EXPECT_EQ(file.side.digest, c.read_failure.empty() ? app::digest_text(c.bytes) : "");
   }
