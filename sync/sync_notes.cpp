@@ -53,7 +53,7 @@ class SyncRun {
     if (!save_notes()) return trouble();
     know_final_notes();
     settle_files(plan);
-    if (!request_.dry_run) write_new_state(plan);
+    if (!request_.dry_run && !vdir_unflushed_) write_new_state(plan);
     if (request_.dry_run) say_error("a dry run: nothing was written");
     outcome_.code = failed_ ? kExitTrouble : named_ ? kExitLeftAlone : kExitAgreed;
     return outcome_;
@@ -225,6 +225,7 @@ class SyncRun {
   // Writes the file (not in a dry run): false, after the message, when it could not.
   bool write(const std::string& name, const std::string& bytes) {
     if (request_.dry_run) return true;
+    vdir_changed_ = true;
     if (std::string failure = vdir_.write(name, bytes); !failure.empty()) {
       say_error("cannot write " + shown(name) + ": " + failure);
       failed_ = true;
@@ -242,6 +243,16 @@ class SyncRun {
     std::set<std::string> names(listing_.events.begin(), listing_.events.end());
     for (const Link& link : plan.links)
       settle_link(plan, link, names);
+    // Before the state tells that they are done: the new names on disk.
+    if (!request_.dry_run && vdir_changed_) {
+      if (std::string failure = vdir_.flush(); !failure.empty()) {
+        // A state that counted on files a power cut could still take away would have the next
+        // sync delete their notes: it stays as it was, and the next sync finds both sides anew.
+        say_error("cannot flush " + request_.shown_vdir + " to disk: " + failure);
+        failed_ = true;
+        vdir_unflushed_ = true;
+      }
+    }
     for (const Action& a : plan.actions)
       if (a.change == Change::kCannotSend) {
         say("conflict, both kept: " + printed(note_before(a.note)) +
@@ -253,6 +264,7 @@ class SyncRun {
   void delete_file(std::size_t file) {
     const std::string& name = file_name(file);
     if (!request_.dry_run) {
+      vdir_changed_ = true;
       if (std::string failure = vdir_.remove(name); !failure.empty()) {
         say_error("cannot delete " + shown(name) + ": " + failure);
         failed_ = true;
@@ -362,6 +374,8 @@ class SyncRun {
   std::map<std::string, std::deque<std::size_t>> final_events_by_record_;
   std::set<std::string> kept_pairs_;
   SyncState new_state_;
+  bool vdir_changed_ = false;
+  bool vdir_unflushed_ = false;
   bool named_ = false;
   bool failed_ = false;
   app::ShellOutcome outcome_;

@@ -61,7 +61,11 @@ std::string Vdir::read(const std::string& name, std::string& bytes) {
 }
 
 std::string Vdir::write(const std::string& name, std::string_view bytes) {
-  return write_whole_file(files_, path_, name, temporary_name(name), bytes);
+  return write_whole_file(files_, path_, name, temporary_name(name), bytes, DirectoryFlush::kLater);
+}
+
+std::string Vdir::flush() {
+  return flush_directory(files_, path_);
 }
 
 std::string Vdir::remove(const std::string& name) {

@@ -34,9 +34,12 @@ class Vdir {
   // larger than kLargestEventFile, a read error).
   std::string read(const std::string& name, std::string& bytes);
   // Writes the event file under a temporary name and renames it into place: empty, or why not.
+  // The file is on disk; its name is, after the next flush().
   std::string write(const std::string& name, std::string_view bytes);
   // Deletes the event file (one that is gone already is no failure): empty, or why not.
   std::string remove(const std::string& name);
+  // Puts the names that the writes and deletions changed on disk, once for all of them.
+  std::string flush();
 
  private:
   platform::FileSystem& files_;

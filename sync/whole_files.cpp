@@ -68,7 +68,7 @@ std::string read_whole_file(platform::FileSystem& files, const std::string& path
 
 std::string write_whole_file(platform::FileSystem& files, const std::string& directory,
                              const std::string& name, const std::string& temporary_name,
-                             std::string_view bytes) {
+                             std::string_view bytes, DirectoryFlush flush) {
   const std::string temporary = path_in(directory, temporary_name);
   // A temporary file left by a write that was stopped is ours, and goes first.
   files.remove(temporary);
@@ -82,8 +82,12 @@ std::string write_whole_file(platform::FileSystem& files, const std::string& dir
     files.remove(temporary);
     return text_of(renamed);
   }
-  if (const int flushed = files.sync_directory(directory); flushed < 0) return text_of(flushed);
-  return {};
+  return flush == DirectoryFlush::kNow ? flush_directory(files, directory) : std::string();
+}
+
+std::string flush_directory(platform::FileSystem& files, const std::string& directory) {
+  const int flushed = files.sync_directory(directory);
+  return flushed < 0 ? text_of(flushed) : std::string();
 }
 
 }  // namespace vdir_sync

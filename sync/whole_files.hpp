@@ -16,11 +16,18 @@ namespace vdir_sync {
 std::string read_whole_file(platform::FileSystem& files, const std::string& path, std::size_t limit,
                             std::string& bytes);
 
+// How a write leaves the directory's entries: flushed to disk after the rename, or left for
+// one flush after many writes (flush_directory).
+enum class DirectoryFlush { kNow, kLater };
+
 // Writes the bytes as the file name in the directory, through the temporary name (in the same
 // directory): empty, or why not (the file is then as it was, and the temporary file removed).
 std::string write_whole_file(platform::FileSystem& files, const std::string& directory,
                              const std::string& name, const std::string& temporary_name,
-                             std::string_view bytes);
+                             std::string_view bytes, DirectoryFlush flush = DirectoryFlush::kNow);
+
+// Flushes the directory's entries to disk: empty, or why not.
+std::string flush_directory(platform::FileSystem& files, const std::string& directory);
 
 // The path of the name in the directory.
 std::string path_in(const std::string& directory, std::string_view name);

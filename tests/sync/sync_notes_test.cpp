@@ -308,7 +308,8 @@ TEST_F(SyncTest, ADryRunTellsWhatWouldChangeAndWritesNothing) {
   EXPECT_EQ(sync().out, dry.out);
 }
 
-// File services that fail the calls of one kind that act on the vdir's files, and pass the rest.
+// File services that fail the calls of one kind that act on the vdir or its files, and pass the
+// rest.
 class FailingInVdir final : public platform::ForwardingFiles {
  public:
   FailingInVdir(platform::FileSystem& next, std::string vdir, FileCall call, int error_number)
@@ -316,8 +317,8 @@ class FailingInVdir final : public platform::ForwardingFiles {
 
  private:
   int before(const platform::FileRequest& request) override {
-    const bool in_vdir =
-        request.path.starts_with(vdir_ + "/") || request.other_path.starts_with(vdir_ + "/");
+    const bool in_vdir = request.path == vdir_ || request.path.starts_with(vdir_ + "/") ||
+                         request.other_path.starts_with(vdir_ + "/");
     const bool creates = request.call != FileCall::kOpen || (request.open_flags & O_CREAT) != 0;
     return request.call == call_ && in_vdir && creates ? -error_number_ : 0;
   }
@@ -340,6 +341,7 @@ TEST_F(SyncTest, WhatCouldNotBeDoneInTheVdirTheNextSyncDoes) {
       {"a full disk", FileCall::kOpen, ENOSPC, "cannot write vdir/"},
       {"a refused rename", FileCall::kRename, EACCES, "cannot write vdir/"},
       {"a refused deletion", FileCall::kRemove, EACCES, "cannot delete vdir/" + christmas},
+      {"a failed flush", FileCall::kSyncDirectory, EIO, "cannot flush vdir to disk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
