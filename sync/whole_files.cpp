@@ -1,5 +1,6 @@
 // Reading and writing whole files, each step checked: a failure before the rename leaves the
-// file as it was; the directory is flushed after it, so that the rename survives a power cut.
+// file as it was; the directory is flushed after it (or once after many), so that the rename
+// survives a power cut.
 #include "sync/whole_files.hpp"
 
 #include <fcntl.h>
