@@ -15,7 +15,6 @@
 
 namespace store {
 
-inline constexpr std::string_view kInsufficientMemory = "INSUFFICIENT MEMORY";
 inline constexpr std::string_view kEntryNotFound = "ENTRY NOT FOUND";
 inline constexpr std::string_view kEntryNotAvailable = "ENTRY NOT AVAILABLE";
 
@@ -68,7 +67,8 @@ class NoteList {
   // is then sorted once, exactly as LIST_ADD of each in turn would have placed them (the last
   // one current). False when the record does not fit (65535 entries, or no memory).
   bool add_unsorted(const NOTE_REC& record);
-  // Linear when every date is a five-digit day number, O(n log n) otherwise.
+  // Linear when every date is a five-digit day number, O(n log n) otherwise; where memory is
+  // short for that, in place in O(n log² n). Never fails.
   void sort_added();
 
  private:

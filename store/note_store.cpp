@@ -116,8 +116,12 @@ bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
   if (age(file_buffer, today) == Fate::kDrop) return true;
   list_buffer = file_buffer;
   if (NOTE_LIST.add_unsorted(list_buffer)) return true;
-  // The list is full: once said, the rest of the file would not fit either.
+  // The list is full: once said, the rest of the file would not fit either. Where memory ran
+  // out before the list's last place, the rest of the file is there still, and a save would
+  // lose it; past the last place, no run could ever hold it.
   stop_box(kInsufficientMemory);
+  if (NOTE_LIST.LIST_COUNT() < NoteList::kMaxEntries)
+    refuse_saving(kReadInPart, kInsufficientMemory);
   return false;
 }
 

@@ -62,10 +62,11 @@ class NoteStore {
   // finished or undone; blank lines are dropped; a one-time note of a past day is dropped; a
   // permanent note of a past day moves to its first anniversary on or after today (a note whose
   // date is no day number stays as it is); each note of today goes to the check first. A data
-  // file that exists but cannot be opened (also one that is not a regular file), a read error,
-  // a file changed by another program during the check of today's notes, and the first note
-  // past the last place of the list show the stop box and end loading; after all but the last
-  // SAVE_NOTES is refused for the run, since the file was not read in full. With
+  // file that exists but cannot be opened (also one that is not a regular file), a read error
+  // (memory for the read-ahead block included), a file changed by another program during the
+  // check of today's notes, a note that memory has no room for ("INSUFFICIENT MEMORY") and the
+  // first note past the last place of the list show the stop box and end loading; after all
+  // but the last SAVE_NOTES is refused for the run, since the file was not read in full. With
   // Access::kReadOnly nothing is made or finished: a missing file leaves the list empty.
   void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box);
 

@@ -10,6 +10,8 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace store {
 namespace {
@@ -75,7 +77,13 @@ class LineBlock {
 std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
   // How many entries ahead of the one copied their characters are fetched.
   constexpr int kFetchAhead = 16;
-  LineBlock block;
+  std::optional<LineBlock> made;
+  try {
+    made.emplace();
+  } catch (const std::bad_alloc&) {
+    return std::string(kInsufficientMemory);
+  }
+  LineBlock& block = *made;
   const int count = list.LIST_COUNT();
   for (int n = 1; n <= count; ++n) {
     if (n + kFetchAhead <= count) list.prefetch_text(n + kFetchAhead);

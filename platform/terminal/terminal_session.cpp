@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/out_of_memory.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_facts.hpp"
@@ -285,11 +286,13 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, bool linux_console
   g_restore.output_fd = output_fd;
   tcgetattr(input_fd, &g_restore.saved);
   install_signal_handlers();
+  platform::set_terminal_way_back(restore_terminal);
   take();
 }
 
 TerminalSession::~TerminalSession() {
   give_back();
+  platform::set_terminal_way_back(nullptr);
   remove_signal_handlers();
   ::close(g_signal_pipe[0]);
   ::close(g_signal_pipe[1]);

@@ -84,6 +84,8 @@ std::string words_at(const std::string& screen, std::size_t start) {
     if (screen[i] == ' ' && i + 1 < screen.size() && screen[i + 1] == ' ') break;
     words += screen[i];
   }
+  while (!words.empty() && words.back() == ' ')
+    words.pop_back();
   return words;
 }
 
@@ -100,15 +102,17 @@ ScreensRun run_screens(const TestDirectory& directory, long limit) {
   struct Step {
     std::string keys;
     std::string_view shows;
+    bool settles = false;  // a box may still come after it shows
   };
   const std::vector<Step> steps = {
-      {"", "Hoy es"},
+      // The stop box of loading comes after the list's first frame.
+      {"", "Hoy es", true},
       {"\x1bOP", "Esc: volver"},
       {std::string(keys::kEsc), "Hoy es"},
       {std::string(keys::kF10), "Memoria libre"},
       {std::string(keys::kEsc), "Hoy es"},
       {std::string(keys::kIns), "ENTRE UNA NOTA"},
-      {"1225\r\rBoda\rIglesia\r\x1b[13;5u", "Boda"},
+      {"1225\r\rBoda\rIglesia\r\x1b[13;5u", "DEC 25,"},
       {std::string(keys::kCtrlEnter), kNothing},
       {std::string(keys::kShiftEsc), kNothing},
   };
@@ -117,7 +121,7 @@ ScreensRun run_screens(const TestDirectory& directory, long limit) {
   for (const Step& step : steps) {
     if (run.status >= 0) break;
     terminal.type(step.keys);
-    for (bool settled = false; run.status < 0;) {
+    for (bool settled = !step.settles; run.status < 0;) {
       const int found =
           await(terminal, {kStopBox, kProgramStop, kNotSaved, kMemory, step.shows}, run.status);
       if (found < 0) break;
@@ -139,7 +143,6 @@ ScreensRun run_screens(const TestDirectory& directory, long limit) {
       } else if (settled) {
         break;
       } else {
-        // A box may still come (the stop box of loading follows the list's first frame).
         terminal.pump(150);
         settled = true;
       }
