@@ -64,6 +64,8 @@ class PtyTerminal {
   void hang_up();
 
   const VtermScreen& screen() const { return screen_; }
+  // What the terminal would send for the focus and a keypad key now (not sent).
+  std::string reports_of_focus_and_keypad() { return screen_.reports_of_focus_and_keypad(); }
   std::string screen_text() const;
   // Every byte the program wrote.
   const std::string& output() const { return output_; }
