@@ -54,6 +54,12 @@ class PtyTerminal {
   int wait_exit(int timeout_ms);
   // Pumps until the program has stopped (with job_control); false after the timeout.
   bool wait_stopped(int timeout_ms);
+  // With job_control: the shell takes the terminal back into its own process group, as a shell
+  // does when its job stops (the shell's bg is then signal(SIGCONT)); and the shell's fg, the
+  // program's group in the foreground again and continued. False when the terminal's
+  // foreground did not change.
+  bool shell_takes_the_terminal();
+  bool foreground();
   // The terminal's line modes as the program left them.
   termios line_modes() const;
   void resize(int rows, int columns);
@@ -74,6 +80,9 @@ class PtyTerminal {
  private:
   // Bytes written to the program that it has not read yet.
   int unread() const;
+  // Asks the job control shell to change the terminal's foreground, and waits until it is the
+  // group's.
+  bool foreground_becomes(pid_t group, int shell_request);
 
   VtermScreen screen_;
   bool kitty_keyboard_;
