@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -193,19 +194,38 @@ void install_stop_handler(int signal_number) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// Stops the program as the signal would without a handler; returns when it goes on (SIGCONT).
+void stop_as_without_handler(int signal_number) {
+  act_as_without_handler(signal_number);
+  // A further stop waits (blocked until the handler returns) until the handler is in place
+  // again, instead of finding the default action.
+  sigset_t stops = stop_signals();
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  install_stop_handler(signal_number);
+}
+
+bool in_foreground() {
+  return tcgetpgrp(g_restore.input_fd) == getpgrp();
+}
+
 // The terminal goes back as at the end of the program, the program stops as the signal would
 // have stopped it, and when it goes on the terminal is taken again (the repaint follows the
-// note of SIGCONT).
+// note of SIGCONT): only once the program's process group is the terminal's foreground group.
+// Continued in the background (the shell's bg) it stops again, as a program that touches the
+// terminal from there is stopped, and waits so until the shell's fg; where a stop is refused
+// (a process group that no shell waits for) it looks again now and then.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
   bool was_taken = g_restore.taken;
   restore_terminal();
-  act_as_without_handler(signal_number);
-  // Going on here, after SIGCONT. A further stop waits (blocked until the handler returns)
-  // until the handler is in place again, instead of finding the default action.
-  sigset_t stops = stop_signals();
-  sigprocmask(SIG_BLOCK, &stops, nullptr);
-  install_stop_handler(signal_number);
+  stop_as_without_handler(signal_number);
+  while (was_taken && !in_foreground()) {
+    stop_as_without_handler(SIGTTOU);
+    if (!in_foreground()) {
+      const timespec pause{0, 100'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   if (was_taken) retake_terminal();
   // Shown anew, as after a resize (also where the stop was refused: a process group that no
   // shell waits for is never stopped).
