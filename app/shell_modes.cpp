@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "app/icalendar.hpp"
 #include "forms/dates.hpp"
 #include "forms/values.hpp"
 #include "platform/cp437.hpp"
+#include "platform/local_time.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
 
@@ -83,6 +85,17 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
   return key;
 }
 
+// "agendor9: AGENDO.SAV holds the notes of a run interrupted on 30/12/2026 at 18:45; ..."
+std::string interrupted_run_notice(const platform::FileStatus& kept) {
+  const platform::LocalTime at = platform::local_time_of(kept.modified_ns);
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d at %02d:%02d", at.date.day, at.date.month,
+                at.date.year, at.hour, at.minute);
+  const std::string name = store::clipped(store::kInterruptedFileName);
+  return "agendor9: " + name + " holds the notes of a run interrupted on " + when +
+         "; the next start of agendor9 on a terminal offers to take them\n";
+}
+
 }  // namespace
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
@@ -104,14 +117,17 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (const std::optional<platform::FileStatus> kept = store.interrupted_run())
+    read.notice = interrupted_run_notice(*kept);
   return read;
 }
 
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
   const std::int32_t today = forms::TODAY(date);
   ReadNotes read = read_notes(files, today);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  if (!read.trouble.empty())
+    return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
@@ -127,8 +143,9 @@ ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& dat
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  if (!read.trouble.empty())
+    return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   std::vector<CalendarEvent> events;
   // Equal notes are told apart by their place among the equal ones.
   std::map<std::string, int> seen;

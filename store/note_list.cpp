@@ -136,6 +136,7 @@ std::string NoteList::LIST_ADD() {
     return std::string(kInsufficientMemory);
   }
   current_ = static_cast<int>(position) + 1;
+  changed_ = true;
   return {};
 }
 
@@ -153,6 +154,7 @@ std::string NoteList::LIST_DELETE() {
   if (current_ == 0) return std::string(kEntryNotAvailable);
   order_.erase(order_.begin() + (current_ - 1));
   current_ = 0;
+  changed_ = true;
   return {};
 }
 

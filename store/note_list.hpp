@@ -40,6 +40,9 @@ class NoteList {
   int LIST_POSITION() const { return current_; }
   // Blanks every field of the list buffer.
   void CLEAR_REC();
+  // An entry was inserted by LIST_ADD or removed by LIST_DELETE: the list is no longer the one
+  // that was loaded (whose moves and expiries are the load's own, not the user's).
+  bool changed() const { return changed_; }
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
@@ -95,6 +98,7 @@ class NoteList {
   // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace store

@@ -193,7 +193,7 @@ SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
 }
 
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded) {
+                        const platform::FileStatus& loaded, unsigned new_mode) {
   platform::FileStatus data, backup;
   for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.backup, &backup}})
     if (int looked = files.status(*path, *status); looked < 0)
@@ -201,7 +201,7 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
   // A device or a pipe put in the data file's place is not ours to replace.
   if (data.exists && !data.is_regular) return not_saved(std::string(not_regular_text(data)));
   // Exclusive: a file of that name is never written over, whoever left it there.
-  int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : 0666);
+  int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : new_mode);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
   if (std::string failure = fill_fresh(files, fd, data, list); !failure.empty()) {
     files.remove(paths.fresh);

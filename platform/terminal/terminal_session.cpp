@@ -65,6 +65,10 @@ struct Restore {
 Restore g_restore;
 int g_signal_pipe[2] = {-1, -1};
 bool g_session_exists = false;
+// While the program has a deed for a hang-up, SIGHUP and SIGTERM only leave their number here
+// (the first of them), and the next wait acts on it.
+volatile sig_atomic_t g_hang_up_deferred = 0;
+volatile sig_atomic_t g_hang_up_signal = 0;
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -162,6 +166,18 @@ void on_fatal_signal(int signal_number) {
   restore_terminal();
   // Ends the process as the signal would have, so that the exit status tells it.
   act_as_without_handler(signal_number);
+  errno = saved_errno;
+}
+
+// SIGHUP and SIGTERM: as every ending signal, unless the program has a deed to do first.
+void on_end_request(int signal_number) {
+  if (!g_hang_up_deferred) {
+    on_fatal_signal(signal_number);
+    return;
+  }
+  int saved_errno = errno;
+  if (!g_hang_up_signal) g_hang_up_signal = signal_number;
+  note_signal('H');
   errno = saved_errno;
 }
 
@@ -263,6 +279,9 @@ void install_signal_handlers() {
   sigaltstack(&stack, nullptr);
   for_each_fatal_signal(
       [](int signal_number) { install(signal_number, on_fatal_signal, SA_ONSTACK); });
+  // A deed for a hang-up is done by the program itself, between its calls.
+  for (int signal_number : {SIGHUP, SIGTERM})
+    install(signal_number, on_end_request, SA_ONSTACK | SA_RESTART);
   for (int signal_number : kStopSignals)
     install_stop_handler(signal_number);
   install(SIGCONT, on_notice_signal, SA_RESTART);
@@ -416,6 +435,7 @@ void TerminalSession::drain_signal_pipe() {
 TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_input) {
   if (want_input) await_replies();
   for (;;) {
+    if (g_hang_up_signal) end_by_hang_up();
     if (want_input && !pending_input_.empty()) return Wake::kInput;
     if (resized_) {
       resized_ = false;
@@ -453,7 +473,9 @@ std::string TerminalSession::read_input() {
   } while (n < 0 && errno == EINTR);
   if (n == 0 || (n < 0 && errno != EAGAIN)) {
     // The terminal has hung up: end as the hang-up signal ends the program.
-    on_fatal_signal(SIGHUP);
+    if (!g_hang_up_deferred) on_fatal_signal(SIGHUP);
+    if (!g_hang_up_signal) g_hang_up_signal = SIGHUP;
+    end_by_hang_up();
   }
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
@@ -495,6 +517,30 @@ bool TerminalSession::console_font_in_cp437_order() const {
 void TerminalSession::hold_stops(bool hold) {
   sigset_t stops = stop_signals();
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+void TerminalSession::set_on_hang_up(std::function<void()> deed) {
+  g_hang_up_deferred = 0;
+  on_hang_up_ = std::move(deed);
+  g_hang_up_deferred = on_hang_up_ ? 1 : 0;
+}
+
+void TerminalSession::end_by_hang_up() {
+  const int signal_number = g_hang_up_signal;
+  // A further hang-up or SIGTERM waits while the deed is done; the end is this one's.
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGHUP);
+  sigaddset(&ends, SIGTERM);
+  sigprocmask(SIG_BLOCK, &ends, nullptr);
+  // Not give_back(): its wait for the start's replies would come back here.
+  restore_terminal();
+  g_hang_up_deferred = 0;
+  const std::function<void()> deed = std::move(on_hang_up_);
+  on_hang_up_ = nullptr;
+  if (deed) deed();
+  act_as_without_handler(signal_number);
+  _exit(128 + signal_number);  // a signal that cannot end the program (ignored by a debugger)
 }
 
 void TerminalSession::ignore_interrupts(bool ignore) {
