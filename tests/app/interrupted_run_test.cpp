@@ -23,7 +23,6 @@ using app_test::line_text;
 using app_test::note_line;
 using app_test::read_file;
 using app_test::run_program;
-using app_test::text_at;
 using app_test::write_file;
 namespace key = forms::key;
 namespace fs = std::filesystem;

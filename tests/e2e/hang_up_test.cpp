@@ -69,14 +69,14 @@ TEST(HangUp, ANoteAddedIsKeptAndTheDataFileStaysAsItWas) {
 // A window closed on a list without changes of the user's, on every screen: nothing is written.
 TEST(HangUp, WithoutChangesNothingIsWritten) {
   const std::string data = notes_file(3);
-  for (std::string keys :
+  for (const std::string& typed :
        {std::string(), std::string(keys::kF10), std::string(keys::kIns) + "12"}) {
-    SCOPED_TRACE(keys);
+    SCOPED_TRACE(typed);
     TestDirectory directory;
     write_bytes(directory.file("AGENDO.FIL"), data);
     PtyTerminal terminal(program_in(directory));
     ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
-    terminal.type(keys);
+    terminal.type(typed);
     terminal.pump(200);
     terminal.hang_up();
     const int status = terminal.wait_exit(kStartMs);
