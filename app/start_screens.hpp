@@ -28,7 +28,7 @@ inline constexpr Element kAlertElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 6, .colour = 0x4F, .text = "En el d"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 13, .colour = 0x4F, .text = "\xA1"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 14, .colour = 0x4F, .text = "a de hoy,"},
-    {.kind = Kind::PICTURE_FIELD, .row = 4, .column = 24, .colour = 0x4F, .picture = forms::kDatePicture8, .name = "ALERT_DATE"},
+    {.kind = Kind::PICTURE_FIELD, .row = 4, .column = 24, .colour = 0x4F, .picture = values::kDatePicture8, .name = "ALERT_DATE"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 32, .colour = 0x4F, .text = ", hay aniversarios marcados"},
 };
 // clang-format on
@@ -69,7 +69,7 @@ inline constexpr Element kInterruptedElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 2, .column = 21, .colour = 0x4F, .text = "SESION INTERRUMPIDA"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 4, .colour = 0x47, .text = "Las notas de una sesi\xA2n que se cerr\xA2 sin grabar"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 5, .column = 4, .colour = 0x47, .text = "quedaron en AGENDO.SAV el"},
-    {.kind = Kind::PICTURE_FIELD, .row = 5, .column = 30, .colour = 0x47, .picture = forms::kDatePicture8, .name = "KEPT_DATE"},
+    {.kind = Kind::PICTURE_FIELD, .row = 5, .column = 30, .colour = 0x47, .picture = values::kDatePicture8, .name = "KEPT_DATE"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 5, .column = 39, .colour = 0x47, .text = "a las"},
     {.kind = Kind::SCREEN_STRING, .row = 5, .column = 45, .colour = 0x47, .width = 5, .name = "KEPT_TIME"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 5, .column = 50, .colour = 0x47, .text = "."},
@@ -82,7 +82,7 @@ inline constexpr Element kInterruptedElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 13, .column = 38, .colour = 0x4E, .text = "Enter: elegir"},
     // The answer's first letter; the bar wraps round, so that only Enter (or a key of the alert
     // list) ends the choice.
-    {.kind = Kind::CHOICE_FIELD, .flags = 0x0101, .row = 13, .column = 26, .colour = 0x47, .picture = forms::text_picture(9), .selected = 0x4F, .variable = kChoiceSlot, .name = "KEPT_MENU"},
+    {.kind = Kind::CHOICE_FIELD, .flags = 0x0101, .row = 13, .column = 26, .colour = 0x47, .picture = values::text_picture(9), .selected = 0x4F, .variable = kChoiceSlot, .name = "KEPT_MENU"},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 7, .column = 6, .colour = 0x47, .text = "TOMARLAS", .selected = 0x74},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 9, .column = 6, .colour = 0x47, .text = "DEJARLAS", .selected = 0x74},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 11, .column = 6, .colour = 0x47, .text = "BORRARLAS", .selected = 0x74},

@@ -21,9 +21,9 @@ namespace {
 using app_test::AppMachine;
 using app_test::line_text;
 using app_test::note_line;
-using app_test::read_file;
+using app_test::read_bytes;
 using app_test::run_program;
-using app_test::write_file;
+using app_test::write_bytes;
 namespace key = forms::key;
 namespace fs = std::filesystem;
 
@@ -39,9 +39,9 @@ class InterruptedRunTest : public app_test::InTempDirectory {
     // The terminal closes when the program next waits for a key after the script.
     m.keyboard.on_ran_out = [this] { m.process.hang_up(); };
   }
-  std::vector<std::string> names() const {
+  static std::vector<std::string> names() {
     std::vector<std::string> all;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
       all.push_back(entry.path().filename().string());
     std::sort(all.begin(), all.end());
     return all;
@@ -59,22 +59,22 @@ class InterruptedRunTest : public app_test::InTempDirectory {
 const std::string kNochevieja = note_line("69399", "P", "DEC 31, LUN", "Nochevieja");
 
 TEST_F(InterruptedRunTest, ANoteAddedIsKeptBesideTheDataFile) {
-  write_file("AGENDO.FIL", kData);
+  write_bytes("AGENDO.FIL", kData);
   add_a_note();
   EXPECT_EQ(run_program(m), platform::headless::kHungUp);
-  EXPECT_EQ(read_file("AGENDO.SAV"), kNochevieja + kData);
-  EXPECT_EQ(read_file("AGENDO.FIL"), kData);
+  EXPECT_EQ(read_bytes("AGENDO.SAV"), kNochevieja + kData);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), kData);
   EXPECT_EQ(names(), (std::vector<std::string>{"AGENDO.FIL", "AGENDO.SAV"}));
 }
 
 // The note under correction is out of the list while its form is open: it is kept as it was.
 TEST_F(InterruptedRunTest, ANoteUnderCorrectionIsKeptAsItWas) {
-  write_file("AGENDO.FIL", kData);
+  write_bytes("AGENDO.FIL", kData);
   m.keyboard.press(key::kEnter);
   m.keyboard.type("0101");
   EXPECT_EQ(run_program(m), platform::headless::kHungUp);
-  EXPECT_EQ(read_file("AGENDO.SAV"), kData);
-  EXPECT_EQ(read_file("AGENDO.FIL"), kData);
+  EXPECT_EQ(read_bytes("AGENDO.SAV"), kData);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), kData);
 }
 
 // Only the load's own changes (a past one-time note dropped, a past permanent one moved), or a
@@ -82,12 +82,12 @@ TEST_F(InterruptedRunTest, ANoteUnderCorrectionIsKeptAsItWas) {
 TEST_F(InterruptedRunTest, WithoutChangesOfTheUsersNothingIsWritten) {
   const std::string data = note_line("69000", "S", "NOV 27, LUN", "Pasada") +
                            note_line("69028", "P", "DEC 25, LUN", "Boda");
-  write_file("AGENDO.FIL", data);
+  write_bytes("AGENDO.FIL", data);
   m.keyboard.press(key::kIns);
   m.keyboard.type("1231");
   m.keyboard.press(key::kCtrlEsc);
   EXPECT_EQ(run_program(m), platform::headless::kHungUp);
-  EXPECT_EQ(read_file("AGENDO.FIL"), data);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), data);
   EXPECT_EQ(names(), std::vector<std::string>{"AGENDO.FIL"});
 }
 
@@ -104,8 +104,8 @@ void kept_at_a_fixed_time() {
 }
 
 TEST_F(InterruptedRunTest, TheNextStartAsksOverTheEmptyList) {
-  write_file("AGENDO.FIL", kData);
-  write_file("AGENDO.SAV", kNochevieja);
+  write_bytes("AGENDO.FIL", kData);
+  write_bytes("AGENDO.SAV", kNochevieja);
   kept_at_a_fixed_time();
   m.keyboard.checkpoint();
   m.keyboard.press(key::kEsc);
@@ -131,27 +131,27 @@ TEST_F(InterruptedRunTest, TheThreeAnswers) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", kData);
-    write_file("AGENDO.SAV", kNochevieja);
+    write_bytes("AGENDO.FIL", kData);
+    write_bytes("AGENDO.SAV", kNochevieja);
     for (forms::KeyCode code : c.keys)
       machine.keyboard.press(code);
     machine.keyboard.checkpoint();
     machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(line_text(machine.keyboard.last(), 1), c.first_note);
-    EXPECT_EQ(app_test::file_exists("AGENDO.SAV"), c.kept_after);
-    EXPECT_EQ(read_file("AGENDO.FIL"), kData);
+    EXPECT_EQ(app_test::exists("AGENDO.SAV"), c.kept_after);
+    EXPECT_EQ(read_bytes("AGENDO.FIL"), kData);
   }
 }
 
 // Taken, the kept notes become the data file at the next save, which removes them.
 TEST_F(InterruptedRunTest, TakenTheyAreSavedAsTheDataFile) {
-  write_file("AGENDO.FIL", kData);
-  write_file("AGENDO.SAV", kNochevieja + kData);
+  write_bytes("AGENDO.FIL", kData);
+  write_bytes("AGENDO.SAV", kNochevieja + kData);
   m.keyboard.press({'T', key::kEnter, key::kCtrlEnter});
   EXPECT_EQ(run_program(m), 0);
-  EXPECT_EQ(read_file("AGENDO.FIL"), kNochevieja + kData);
-  EXPECT_EQ(read_file("AGENDO.BAK"), kData);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), kNochevieja + kData);
+  EXPECT_EQ(read_bytes("AGENDO.BAK"), kData);
   EXPECT_EQ(names(), (std::vector<std::string>{"AGENDO.BAK", "AGENDO.FIL"}));
 }
 

@@ -9,25 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "forms/dates.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "store/note_store.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
 
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
-using testing::TempDir;
+using test_support::TempDir;
 using Files = std::map<std::string, std::string>;
 
-const std::int32_t kToday = forms::DATE(12, 23, 1990);
+const std::int32_t kToday = values::DATE(12, 23, 1990);
 
 std::string line(std::string_view record) {
-  std::string out;
-  append_line(out, record);
-  return out;
+  return test_support::written_line(record);
 }
 
 // A one-time note of a past day (the load drops it) and a permanent one (the load moves it to
@@ -48,9 +47,9 @@ void add(NoteStore& store, std::string_view record) {
 
 TEST(InterruptedRun, OnlyTheUsersChangesAreKeptAndInAFileOfTheirOwn) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kData);
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kData);
   ::chmod(dir.file("AGENDO.FIL").c_str(), 0600);
-  testing::write_bytes(dir.file("AGENDO.BAK"), "old\r\n");
+  test_support::write_bytes(dir.file("AGENDO.BAK"), "old\r\n");
   NoteStore store(platform::system_files(), dir.path());
   load(store);
   EXPECT_FALSE(store.interrupted_run());
@@ -78,16 +77,16 @@ TEST(InterruptedRun, OnlyTheUsersChangesAreKeptAndInAFileOfTheirOwn) {
 
 TEST(InterruptedRun, TakenTheyAreTheListAndTheNextSaveMakesThemTheDataFile) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kData);
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kData);
   const std::string kept = line("69392PDEC 24, LUNNochebuena") + line("69000SNOV 27, LUNCita");
-  testing::write_bytes(dir.file("AGENDO.SAV"), kept);
+  test_support::write_bytes(dir.file("AGENDO.SAV"), kept);
   NoteStore store(platform::system_files(), dir.path());
   ASSERT_TRUE(store.interrupted_run());
   load(store, Source::kInterruptedRun);
   // As if loaded: the past one-time note goes.
   ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 1);
   const NOTE_REC first = store.NOTE_LIST.entry(1);
-  EXPECT_EQ(forms::CLIP(first.NOTE_TEXT()), "Nochebuena");
+  EXPECT_EQ(values::CLIP(first.NOTE_TEXT()), "Nochebuena");
   // Nothing of the user's since: a hang-up keeps what is kept already.
   EXPECT_FALSE(store.save_interrupted_run().saved);
   const SaveOutcome outcome = store.SAVE_NOTES();
@@ -99,8 +98,8 @@ TEST(InterruptedRun, TakenTheyAreTheListAndTheNextSaveMakesThemTheDataFile) {
 
 TEST(InterruptedRun, LeftTheyStayThroughASaveAndDiscardedTheyGo) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kData);
-  testing::write_bytes(dir.file("AGENDO.SAV"), "kept\r\n");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kData);
+  test_support::write_bytes(dir.file("AGENDO.SAV"), "kept\r\n");
   {
     NoteStore store(platform::system_files(), dir.path());
     load(store);
@@ -121,7 +120,7 @@ TEST(InterruptedRun, AListReadInPartIsNeverKept) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
     bytes += line("71300P           Nota " + std::to_string(i) + std::string(60, '.'));
-  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+  test_support::write_bytes(dir.file("AGENDO.FIL"), bytes);
   FailingFiles files;
   files.fail(FileCall::kRead, 3, EIO);
   NoteStore store(files, dir.path());
@@ -134,8 +133,8 @@ TEST(InterruptedRun, AListReadInPartIsNeverKept) {
 // A hang-up save cut short leaves its temporary file, which the next start removes.
 TEST(InterruptedRun, AKeepingCutShortIsClearedAtTheNextStart) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kData);
-  testing::write_bytes(dir.file("AGENDO.SAV.tmp-new"), "half");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kData);
+  test_support::write_bytes(dir.file("AGENDO.SAV.tmp-new"), "half");
   NoteStore store(platform::system_files(), dir.path());
   load(store);
   EXPECT_FALSE(store.interrupted_run());
