@@ -223,8 +223,11 @@ void stop_as_without_handler(int signal_number) {
   install_stop_handler(signal_number);
 }
 
+// A terminal that no longer tells its foreground group (it has hung up) counts as the
+// program's: there is no shell to wait for, and the hang-up ends the program.
 bool in_foreground() {
-  return tcgetpgrp(g_restore.input_fd) == getpgrp();
+  const pid_t group = tcgetpgrp(g_restore.input_fd);
+  return group < 0 || group == getpgrp();
 }
 
 // The terminal goes back as at the end of the program, the program stops as the signal would
@@ -238,14 +241,15 @@ void on_stop_signal(int signal_number) {
   bool was_taken = g_restore.taken;
   restore_terminal();
   stop_as_without_handler(signal_number);
-  while (was_taken && !in_foreground()) {
+  // A hang-up or SIGTERM meanwhile is acted on at once: the terminal is not taken for it.
+  while (was_taken && !in_foreground() && !g_hang_up_signal) {
     stop_as_without_handler(SIGTTOU);
     if (!in_foreground()) {
       const timespec pause{0, 100'000'000};
       nanosleep(&pause, nullptr);
     }
   }
-  if (was_taken) retake_terminal();
+  if (was_taken && !g_hang_up_signal) retake_terminal();
   // Shown anew, as after a resize (also where the stop was refused: a process group that no
   // shell waits for is never stopped).
   note_signal('C');

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,31 @@ TEST(HangUp, ANoteAddedIsKeptAndTheDataFileStaysAsItWas) {
     EXPECT_TRUE(has(added, "PDEC 31, ") && added.ends_with("Nochevieja\r\n")) << added;
     EXPECT_EQ(added.find('\n'), added.size() - 1) << added;
   }
+}
+
+// Stopped, and the shell has the terminal back: the window closed then ends the shell, and the
+// system sends the program, whose process group no shell waits for any more, SIGHUP and
+// SIGCONT. It keeps the note and ends, instead of waiting for a foreground that never comes.
+TEST(HangUp, ClosedWhileStoppedInTheBackground) {
+  const std::string data = notes_file(3);
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  Launch launch = program_in(directory);
+  launch.job_control = true;
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  add_a_note(terminal);
+  terminal.signal(SIGTSTP);
+  ASSERT_TRUE(terminal.wait_stopped(kStartMs)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.shell_takes_the_terminal());
+  const std::string program = "/proc/" + std::to_string(terminal.job());
+  terminal.hang_up();
+  for (int waited = 0; waited < kStartMs && std::filesystem::exists(program); waited += 20)
+    usleep(20'000);
+  EXPECT_FALSE(std::filesystem::exists(program)) << "the program still runs";
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+  EXPECT_TRUE(read_bytes(directory.file("AGENDO.SAV")).ends_with(data));
+  EXPECT_EQ(directory.names(), (std::vector<std::string>{"AGENDO.FIL", "AGENDO.SAV"}));
 }
 
 // A window closed on a list without changes of the user's, on every screen: nothing is written.

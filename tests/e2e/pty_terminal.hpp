@@ -81,6 +81,8 @@ class PtyTerminal {
   // Every byte the program wrote.
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // With job_control: the program itself (pid() is the shell that waits for it).
+  pid_t job() const { return job_; }
 
  private:
   // Bytes written to the program that it has not read yet.
