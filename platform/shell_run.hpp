@@ -19,11 +19,8 @@ std::string write_standard_output(std::string_view bytes);
 void write_standard_error(std::string_view message);
 // The value of the environment variable; empty when it is not set.
 std::string environment_value(const char* name);
-// The process's own environment variables.
-class ProcessEnvironment final : public Environment {
- public:
-  std::optional<std::string> get(std::string_view name) const override;
-};
+// The process's environment variables as the machine's environment.
+Environment& system_environment();
 // Makes the directory the working directory; empty, or the system's reason it could not.
 std::string change_directory(const std::string& path);
 

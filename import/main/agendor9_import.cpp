@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
   }
   platform::terminal::LocalDate date;
   const std::int32_t today = values::TODAY(date);
-  platform::ProcessEnvironment environment;
   const values::NationalSettings settings =
-      values::load_national_settings(platform::system_files(), environment);
+      values::load_national_settings(platform::system_files(), platform::system_environment());
   app::NotesUpdate update(platform::system_files(), today,
                           line.dry_run ? app::UpdateUse::kPreview : app::UpdateUse::kChange);
   if (!update.trouble().empty()) {

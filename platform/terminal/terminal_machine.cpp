@@ -78,7 +78,7 @@ struct TerminalMachine::Parts {
   explicit Parts(std::vector<std::string> program_directories)
       : commands{session, environment, std::move(program_directories),
                  [this] { display.refresh(true); }} {}
-  ProcessEnvironment environment;
+  Environment& environment = system_environment();
   KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
