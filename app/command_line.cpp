@@ -22,6 +22,8 @@ enum : int {
   kDaysOption,
   kAgainOption,
   kNoAlarmsOption,
+  kImportOption,
+  kDryRunOption,
 };
 
 // The days that --next may add to today: up to a year, a leap one too.
@@ -33,6 +35,8 @@ constexpr option kLongOptions[] = {
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"import", no_argument, nullptr, kImportOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
     {"notify", no_argument, nullptr, kNotifyOption},
     {"days", required_argument, nullptr, kDaysOption},
@@ -45,6 +49,7 @@ constexpr option kLongOptions[] = {
 constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical [--no-alarms]\n"
     "                          | --notify [--days DAYS] [--again]]\n"
+    "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
@@ -68,12 +73,19 @@ constexpr char kHelp[] =
     "      --days=DAYS      with --notify: the notes of the next DAYS days too (DAYS\n"
     "                       from 0 to 366)\n"
     "      --again          with --notify: also the notes notified before\n"
+    "      --import FILE... add the events of iCalendar files and the birthdays and\n"
+    "                       anniversaries of vCard files (- for standard input) as\n"
+    "                       notes, each note once, and end\n"
+    "      --dry-run        with --import: tell what would be added, write nothing\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today, --next and --notify: 0 when a note was printed or\n"
     "notified, 1 when there was none, 2 for a bad command line or a data file that\n"
-    "cannot be read; 3 when --notify finds no desktop notification service.\n"
+    "cannot be read; 3 when --notify finds no desktop notification service. Of\n"
+    "--import: 0 when everything was taken, 1 when some items were refused or\n"
+    "skipped, 2 when nothing was written (a bad command line, an unreadable file,\n"
+    "notes that cannot be saved).\n"
     "See agendor9(1) for the keys and the daily timer of the notifications.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -117,6 +129,8 @@ Mode mode_of(int code) {
       return Mode::kExportNotes;
     case kNotifyOption:
       return Mode::kNotify;
+    case kImportOption:
+      return Mode::kImport;
     default:
       return Mode::kPrintNotes;
   }
@@ -124,13 +138,34 @@ Mode mode_of(int code) {
 
 // The mode each option that only changes a mode goes with.
 Mode mode_changed_by(int code) {
-  return code == kNoAlarmsOption ? Mode::kExportNotes : Mode::kNotify;
+  if (code == kNoAlarmsOption) return Mode::kExportNotes;
+  return code == kDryRunOption ? Mode::kImport : Mode::kNotify;
+}
+
+// The option that chooses a mode that other options change.
+std::string_view option_of(Mode mode) {
+  if (mode == Mode::kExportNotes) return "--export-ical";
+  return mode == Mode::kImport ? "--import" : "--notify";
 }
 
 CommandLine bad_usage(std::string problem) {
   CommandLine line;
   line.mode = Mode::kBadUsage;
   line.problem = std::move(problem);
+  return line;
+}
+
+// The files of --import: every argument after the options, one at least. An option among them
+// would be taken for a file's name; it is refused instead (a file whose name begins with "-"
+// is given as ./-name).
+CommandLine with_files(CommandLine line, int argc, char* const argv[]) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.size() > 1 && argument.front() == '-')
+      return bad_usage("option '" + option_name(argv[i]) + "' goes before the files of '--import'");
+    line.files.push_back(argument);
+  }
+  if (line.files.empty()) return bad_usage("option '--import' needs the files to import");
   return line;
 }
 
@@ -153,7 +188,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
-    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption) {
+    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption ||
+        code == kDryRunOption) {
       for (const auto& change : changes)
         if (change.first == given) return bad_usage("option '" + given + "' is given twice");
       changes.emplace_back(given, mode_changed_by(code));
@@ -163,6 +199,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
             "'");
       if (code == kAgainOption) line.again = true;
       if (code == kNoAlarmsOption) line.alarms = false;
+      if (code == kDryRunOption) line.dry_run = true;
       continue;
     }
     if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
@@ -174,16 +211,19 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
                        optarg + "'");
     line.mode = mode_of(code);
   }
-  if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   for (const auto& [option, mode] : changes)
     if (line.mode != mode)
-      return bad_usage("option '" + option + "' goes only with '" +
-                       (mode == Mode::kNotify ? "--notify" : "--export-ical") + "'");
+      return bad_usage("option '" + option + "' goes only with '" + std::string(option_of(mode)) +
+                       "'");
+  if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
+  if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
 }
 
 std::string_view companion_of(Mode mode) {
-  // The notifications need the desktop's bus, which the screens never load.
+  // The import reads calendars through libical, the notifications need the desktop's bus: the
+  // screens load neither.
+  if (mode == Mode::kImport) return "agendor9-import";
   return mode == Mode::kNotify ? "agendor9-notify" : std::string_view();
 }
 

@@ -30,23 +30,6 @@ std::string day_month_year(std::int32_t date) {
   return text;
 }
 
-void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  out += day_month_year(date);
-  out += ' ';
-  out += store::day_name(date);
-  out += ' ';
-  out += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
-  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
-    out += ' ';
-    out += text;
-  }
-  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
-    out += " - ";
-    out += comment;
-  }
-  out += '\n';
-}
-
 // FNV-1a over the text, as 16 hexadecimal digits.
 std::string hash_text(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -92,6 +75,24 @@ std::string interrupted_run_notice(const platform::FileStatus& kept) {
 
 }  // namespace
 
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
+  std::string line = day_month_year(date);
+  line += ' ';
+  line += store::day_name(date);
+  line += ' ';
+  line += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
+  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
+    line += ' ';
+    line += text;
+  }
+  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
+    line += " - ";
+    line += comment;
+  }
+  line += '\n';
+  return line;
+}
+
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
   ReadNotes read;
   // The store that only reads, over file services that refuse every change besides.
@@ -125,7 +126,7 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day >= today && day <= today + days) append_line(outcome.out, note, day);
+    if (day >= today && day <= today + days) outcome.out += printed_note(note, day);
   }
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
   return outcome;

@@ -38,6 +38,10 @@ struct ReadNotes {
 };
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 
+// The note on its day as --today and --next print it, one line in UTF-8:
+// "30/12/2026 MIE PERMANENTE Boda - comentario".
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
+
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
 // printed, 1 when none, 2 when the file could not be read.
