@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 namespace platform::headless {
@@ -51,7 +50,9 @@ void apply_to_names(std::map<std::string, std::size_t>& names, const FileChange&
 
 std::string read_whole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 const char* call_name(FileCall call) {
@@ -304,11 +305,14 @@ long PowerCutFiles::write(int fd, const void* buffer, std::size_t size) {
   return written;
 }
 
+// The fsyncs of the directory's files are the model's alone: the disk under a test has nothing
+// to keep, and a real flush of it costs more than the whole model.
 int PowerCutFiles::sync(int fd) {
-  const int synced = ForwardingFiles::sync(fd);
-  if (const auto file = open_files_.find(fd); synced == 0 && file != open_files_.end())
-    record({.kind = Kind::kSyncFile, .file = file->second});
-  return synced;
+  const auto file = open_files_.find(fd);
+  if (file == open_files_.end()) return ForwardingFiles::sync(fd);
+  before({.call = FileCall::kSync, .fd = fd});
+  record({.kind = Kind::kSyncFile, .file = file->second});
+  return 0;
 }
 
 int PowerCutFiles::close(int fd) {
@@ -342,9 +346,10 @@ int PowerCutFiles::link(const std::string& existing, const std::string& new_path
 }
 
 int PowerCutFiles::sync_directory(const std::string& path) {
-  const int synced = ForwardingFiles::sync_directory(path);
-  if (synced == 0 && path == directory_) record({.kind = Kind::kSyncDirectory});
-  return synced;
+  if (path != directory_) return ForwardingFiles::sync_directory(path);
+  before({.call = FileCall::kSyncDirectory, .path = path});
+  record({.kind = Kind::kSyncDirectory});
+  return 0;
 }
 
 }  // namespace platform::headless

@@ -116,13 +116,18 @@ class PowerCut {
 class PowerCutFiles final : public ForwardingFiles {
  public:
   // The directory's regular files count as durable as they are now (names of one file as hard
-  // links); only its own files are followed, a path elsewhere is only passed on.
+  // links); only its own files are followed, a path elsewhere is only passed on. Their fsyncs
+  // and the directory's are the model's and reach no disk.
   PowerCutFiles(FileSystem& next, std::string directory);
 
   // The calls so far, of every kind, and each in words.
   std::size_t calls() const { return changes_.size(); }
   const std::string& call_text(std::size_t n) const { return texts_.at(n - 1); }
-  // The number of the last call that changed something; 0 when none did.
+  // Whether the nth call changed something (else a cut after it is the cut before it), and the
+  // number of the last call that did (0 when none did).
+  bool changed_at(std::size_t n) const {
+    return changes_.at(n - 1).kind != FileChange::Kind::kNone;
+  }
   std::size_t last_change() const;
   // The state after the first n calls (0: before any).
   PowerCut cut_after(std::size_t n) const;
