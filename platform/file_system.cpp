@@ -61,7 +61,8 @@ bool same_file(const FileStatus& a, const FileStatus& b) {
 }
 
 bool same_version(const FileStatus& a, const FileStatus& b) {
-  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns;
+  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns &&
+         a.changed_ns == b.changed_ns;
 }
 
 std::string cause_text(Cause cause) {
@@ -139,6 +140,11 @@ int flock_holder(const struct stat& file) {
   return holder;
 }
 
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
+         static_cast<std::int64_t>(time.tv_nsec);
+}
+
 class SystemFiles final : public FileSystem {
  public:
   int open(const std::string& path, int flags, unsigned mode) override {
@@ -200,8 +206,8 @@ class SystemFiles final : public FileSystem {
     out.size = static_cast<std::uint64_t>(st.st_size);
     out.device = static_cast<std::uint64_t>(st.st_dev);
     out.inode = static_cast<std::uint64_t>(st.st_ino);
-    out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                      static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    out.modified_ns = nanoseconds(st.st_mtim);
+    out.changed_ns = nanoseconds(st.st_ctim);
     return 0;
   }
   std::string link_target(const std::string& path) override {

@@ -15,16 +15,19 @@ struct FileStatus {
   bool is_regular = false;
   unsigned mode = 0;  // permission bits
   std::uint64_t size = 0;
-  // Which file it is (two names of one file share both), and when its bytes last changed.
+  // Which file it is (two names of one file share both), when its bytes last changed, and when
+  // anything of it last changed (which no program can set back, as it can the first).
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
 };
 
 // Two names of one file: the same device and inode.
 bool same_file(const FileStatus& a, const FileStatus& b);
-// The same file with the same bytes as far as the system tells: same file, size and
-// modification time.
+// The same file with the same bytes as far as the system tells: same file, size, modification
+// time and change time (a rewrite whose modification time was put back, as `touch -r` does,
+// still has a new change time).
 bool same_version(const FileStatus& a, const FileStatus& b);
 
 class FileSystem {

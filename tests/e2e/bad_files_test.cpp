@@ -1,6 +1,7 @@
 // Damaged, huge and odd data files through the real program: it never crashes, says what it
 // cannot do, and loses nothing: leaving without saving keeps the file byte for byte, and a save
 // keeps the file it replaced as AGENDO.BAK byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -237,22 +238,53 @@ TEST(BadFiles, DataFileIsASymbolicLink) {
   EXPECT_EQ(read_bytes(elsewhere.file("notas.txt")), data.substr(data.find('\n') + 1));
 }
 
+// Writes the other program's version over the file in place: the same size, its modification
+// time put back as `touch -r` does (written again until the clock has moved on from the file's
+// last change, so that its change time tells).
+void rewrite_unseen(const std::string& path, const std::string& bytes) {
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(static_cast<std::size_t>(before.st_size), bytes.size());
+  for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                                   after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;) {
+    write_bytes(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+  }
+}
+
 TEST(BadFiles, ADataFileRewrittenByAnotherProgramWhileTheListIsShown) {
   // An editor writes the file while the list is on the screen: the save goes ahead, says that
   // the other version is now the backup, and it is.
-  TestDirectory directory;
-  write_bytes(directory.file("AGENDO.FIL"), notes_file(5));
-  PtyTerminal terminal(program_in(directory));
-  ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
-  const std::string outside = notes_file(7);
-  write_bytes(directory.file("AGENDO.FIL"), outside);
-  terminal.type(keys::kCtrlEnter);
-  ASSERT_TRUE(shows(terminal, "HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK"))
-      << terminal.screen_text();
-  terminal.type(keys::kEnter);
-  expect_exit_zero(terminal);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.BAK")), outside);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(5));
+  std::string same_size = notes_file(5);
+  same_size.replace(same_size.find("NOTA 3"), 6, "OTRA 3");
+  const struct {
+    const char* name;
+    std::string outside;
+    bool time_put_back;
+  } cases[] = {
+      {"more notes written", notes_file(7), false},
+      {"as many bytes, the modification time put back", same_size, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory directory;
+    write_bytes(directory.file("AGENDO.FIL"), notes_file(5));
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
+    if (c.time_put_back)
+      rewrite_unseen(directory.file("AGENDO.FIL"), c.outside);
+    else
+      write_bytes(directory.file("AGENDO.FIL"), c.outside);
+    terminal.type(keys::kCtrlEnter);
+    ASSERT_TRUE(shows(terminal, "HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK"))
+        << terminal.screen_text();
+    terminal.type(keys::kEnter);
+    expect_exit_zero(terminal);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.BAK")), c.outside);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(5));
+  }
 }
 
 TEST(BadFiles, DataFileInAReadOnlyDirectory) {

@@ -4,6 +4,7 @@
 // next load finds the old or the new content complete.
 #include "store/safe_save.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -317,6 +318,28 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
   }
 }
 
+// The old notes with one note's text changed by another program: the same size.
+std::string same_size_outside() {
+  std::string bytes = kOld;
+  bytes.replace(bytes.find("Nota 7"), 6, "Otra 7");
+  return bytes;
+}
+
+// Writes the same-size change over the file and puts its modification time back, as
+// `touch -r` does; only the change time tells. (Written again until the system's clock has
+// moved on from the file's last change, so that the change time does tell.)
+void rewrite_in_place_unseen(const std::string& path) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                                   after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;) {
+    testing::write_bytes(path, same_size_outside());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  }
+}
+
 TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
   const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
   const struct {
@@ -330,6 +353,8 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
          testing::write_bytes(dir.file("otro"), kOutside);
          ASSERT_EQ(::rename(dir.file("otro").c_str(), dir.file("AGENDO.FIL").c_str()), 0);
        }},
+      {"rewritten in place to the same size, its modification time put back",
+       [&](const TempDir& dir) { rewrite_in_place_unseen(dir.file("AGENDO.FIL")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,7 +364,8 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.message,
               "SAVED; AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK");
-    EXPECT_EQ(testing::read_bytes(s.dir.file("AGENDO.BAK")), kOutside);
+    const std::string backup = testing::read_bytes(s.dir.file("AGENDO.BAK"));
+    EXPECT_TRUE(backup == kOutside || backup == same_size_outside());
     EXPECT_TRUE(testing::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
   }
 }
