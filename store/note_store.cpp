@@ -19,7 +19,11 @@ constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
 constexpr std::string_view kReadInPart = " READ IN PART: ";
 constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
 constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
-constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: THAT VERSION IS ";
+constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ";
+constexpr std::string_view kSavedChanged = "SAVED; ";
+constexpr std::string_view kThatVersionIs = ": THAT VERSION IS ";
+constexpr std::string_view kNotSavedChanged = "NOT SAVED: ";
+constexpr std::string_view kCannotBecome = "AND CANNOT BECOME ";
 
 // Moves the note to its first anniversary on or after today, year by year from its stored
 // month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
@@ -167,10 +171,28 @@ SaveOutcome NoteStore::SAVE_NOTES() {
   if (!save_refusal_.empty()) return {false, save_refusal_};
   SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
   // A file that another program wrote while the list was on the screen became the backup like
-  // any previous file; the user is told, since that version is now only there.
-  if (outcome.replaced_a_changed_file && outcome.message.empty())
-    outcome.message =
-        "SAVED; " + clipped(DATA_NAME) + std::string(kChangedSinceRead) + clipped(BACKUP_NAME);
+  // any previous file, or was kept aside; the user is told where, since that version is now
+  // only there. The save's own message, when it has one, stays on the line above.
+  const std::string changed = clipped(DATA_NAME) + std::string(kChangedSinceRead);
+  switch (outcome.changed_file) {
+    case ChangedFile::kNone:
+      break;
+    case ChangedFile::kRefused:
+      outcome.message = std::string(kNotSavedChanged) + changed + "\n" +
+                        std::string(kCannotBecome) + clipped(BACKUP_NAME) + ": " +
+                        outcome.changed_file_detail;
+      break;
+    case ChangedFile::kBackup:
+    case ChangedFile::kKeptAside: {
+      const std::string& kept = outcome.changed_file_detail;
+      const std::string where = outcome.changed_file == ChangedFile::kBackup
+                                    ? clipped(BACKUP_NAME)
+                                    : kept.substr(kept.rfind('/') + 1);
+      outcome.message += outcome.message.empty() ? std::string(kSavedChanged) : "\n";
+      outcome.message += changed + std::string(kThatVersionIs) + where;
+      break;
+    }
+  }
   return outcome;
 }
 

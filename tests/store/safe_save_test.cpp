@@ -340,8 +340,9 @@ void rewrite_in_place_unseen(const std::string& path) {
   }
 }
 
+const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
+
 TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
-  const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
   const struct {
     const char* name;
     std::function<void(const TempDir&)> change;
@@ -368,6 +369,97 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     EXPECT_TRUE(backup == kOutside || backup == same_size_outside());
     EXPECT_TRUE(testing::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
   }
+}
+
+TEST(SafeSave, AChangedDataFileThatCannotBecomeTheBackupIsNeverDeleted) {
+  namespace fs = std::filesystem;
+  const std::string kChanged = "AGENDO.FIL HAD CHANGED SINCE IT WAS READ";
+  const struct {
+    const char* name;
+    std::function<void(Saving&)> arrange;
+    bool saved;
+    std::string message;
+    Files after;
+  } cases[] = {
+      {"the backup is a directory: refused before anything is written",
+       [](Saving& s) {
+         fs::remove(s.dir.file("AGENDO.BAK"));
+         fs::create_directory(s.dir.file("AGENDO.BAK"));
+       },
+       false,
+       "NOT SAVED: " + kChanged + "\nAND CANNOT BECOME AGENDO.BAK: FILE IS A DIRECTORY",
+       {{"AGENDO.BAK", "a directory"}, {"AGENDO.FIL", "outside"}}},
+      {"the rename to the backup fails: kept under a name of its own",
+       [](Saving& s) { s.files.fail(FileCall::kRename, 2, EIO); },
+       true,
+       "SAVED, BUT NO BACKUP MADE: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed",
+       {{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}, {"AGENDO.FIL.changed", "outside"}}},
+      {"the same without hard links",
+       [](Saving& s) {
+         s.files.fail_from(FileCall::kLink, 1, EPERM);
+         s.files.fail(FileCall::kRename, 3, EPERM);
+       },
+       true,
+       "SAVED, BUT NO BACKUP MADE: ACCESS DENIED\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed",
+       {{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}, {"AGENDO.FIL.changed", "outside"}}},
+      {"that name taken already: the next one",
+       [](Saving& s) {
+         testing::write_bytes(s.dir.file("AGENDO.FIL.changed"), kOlder);
+         s.files.fail(FileCall::kRename, 2, EIO);
+       },
+       true,
+       "SAVED, BUT NO BACKUP MADE: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed-2",
+       {{"AGENDO.BAK", "older"},
+        {"AGENDO.FIL", "new"},
+        {"AGENDO.FIL.changed", "older"},
+        {"AGENDO.FIL.changed-2", "outside"}}},
+      {"another message of the save beside it",
+       [](Saving& s) { s.files.fail(FileCall::kSyncDirectory, 1, EIO); },
+       true,
+       "SAVED, BUT NOT FLUSHED TO DISK: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.BAK",
+       {{"AGENDO.BAK", "outside"}, {"AGENDO.FIL", "new"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saving s;
+    testing::write_bytes(s.dir.file("AGENDO.FIL"), kOutside);
+    c.arrange(s);
+    const SaveOutcome outcome = s.store.SAVE_NOTES();
+    EXPECT_EQ(outcome.saved, c.saved);
+    EXPECT_EQ(outcome.message, c.message);
+    Files found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(s.dir.path())) {
+      const std::string name = entry.path().filename().string();
+      const std::string bytes = entry.is_directory() ? "" : testing::read_bytes(entry.path());
+      found[name] = entry.is_directory() ? "a directory"
+                    : bytes == kOutside  ? "outside"
+                                         : in_words({{name, bytes}}).at(name);
+    }
+    EXPECT_EQ(found, c.after);
+  }
+}
+
+TEST(SafeSave, ADataFileLinkedToTheBackupNameChangedSinceItWasReadIsNotSavedOver) {
+  // The backup would be the data file itself: there is no name for the other version.
+  namespace fs = std::filesystem;
+  TempDir dir;
+  testing::write_bytes(dir.file("AGENDO.BAK"), kOld);
+  fs::create_symlink("AGENDO.BAK", dir.file("AGENDO.FIL"));
+  NoteStore store(platform::system_files(), dir.path());
+  store.LOAD_NOTES(
+      kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
+  testing::write_bytes(dir.file("AGENDO.BAK"), kOutside);
+  const SaveOutcome outcome = store.SAVE_NOTES();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.message,
+            "NOT SAVED: AGENDO.FIL HAD CHANGED SINCE IT WAS READ\nAND CANNOT BECOME AGENDO.BAK: "
+            "BACKUP NAME IS THE DATA FILE");
+  EXPECT_TRUE(testing::read_bytes(dir.file("AGENDO.BAK")) == kOutside);
+  EXPECT_EQ(dir.contents().size(), 2u);
 }
 
 TEST(SafeSave, ALinkIntoAMissingDirectoryStaysAndTheSaveSaysWhy) {
