@@ -97,13 +97,17 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       [&read, &store](std::string_view error_text) {
         if (!read.trouble.empty()) return;
         read.trouble = "agendor9: cannot read ";
-        read.trouble += forms::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
+        read.trouble += store::clipped(store.DATA_NAME);
         read.trouble += ": ";
         read.trouble += error_text;
         read.trouble += '\n';
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (store.interrupted_save_waits() && read.trouble.empty())
+    read.notice = "agendor9: a save of " + store::clipped(store.DATA_NAME) +
+                  " was interrupted; the notes are read as the next start of the screens will "
+                  "keep them\n";
   return read;
 }
 
@@ -111,7 +115,7 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   const std::int32_t today = forms::TODAY(date);
   ReadNotes read = read_notes(files, today);
   if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
@@ -128,7 +132,7 @@ ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& dat
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
   if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   std::vector<CalendarEvent> events;
   // Equal notes are told apart by their place among the equal ones.
   std::map<std::string, int> seen;

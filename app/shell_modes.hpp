@@ -28,10 +28,12 @@ struct ShellOutcome {
 
 // The notes of the data file in the working directory as the screens load them on day today
 // (store::kNoDay: as the file holds them), in their order; or why the file could not be read
-// in full, as the message for standard error.
+// in full, as the message for standard error. Of a save that was interrupted, the notes are
+// those that the screens' next start keeps, and the notice for standard error says so.
 struct ReadNotes {
   std::vector<store::NOTE_REC> notes;
   std::string trouble;
+  std::string notice;
 };
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 

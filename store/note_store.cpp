@@ -19,6 +19,7 @@ constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
 constexpr std::string_view kReadInPart = " READ IN PART: ";
 constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
 constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
+constexpr std::string_view kNoCompleteFile = "INTERRUPTED SAVE LEFT NO COMPLETE FILE";
 constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ";
 constexpr std::string_view kSavedChanged = "SAVED; ";
 constexpr std::string_view kThatVersionIs = ": THAT VERSION IS ";
@@ -111,6 +112,21 @@ bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
   return true;
 }
 
+bool NoteStore::read_complete_file(const StopBox& stop_box) {
+  const SavePaths paths = save_paths();
+  // A status that fails here fails again when the data file is opened, which says why.
+  const InterruptedSave left = find_interrupted_save(files_, paths);
+  interrupted_save_waits_ = left.waits;
+  if (!left.waits) return true;
+  if (left.complete.empty()) {
+    stop_box(kNoCompleteFile);
+    refuse_saving(kNotRead, kNoCompleteFile);
+    return false;
+  }
+  if (left.complete != paths.data) NOTE_FILE.stand_in(left.complete);
+  return true;
+}
+
 bool NoteStore::unchanged_since_loaded() {
   platform::FileStatus now;
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
@@ -134,7 +150,8 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     stop_box(left_over);
     refuse_saving(kSaveLeftOver, left_over);
   }
-  if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
+  const bool readable = access_ == Access::kReadWrite || read_complete_file(stop_box);
+  if (readable && open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {

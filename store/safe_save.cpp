@@ -259,20 +259,57 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
   return outcome;
 }
 
-std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+namespace {
+
+// The data file and the two temporary files of a save, looked at once.
+struct SaveFiles {
   platform::FileStatus data, fresh, kept;
-  for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.fresh, &fresh},
-                              std::pair{&paths.kept, &kept}})
-    if (int looked = files.status(*path, *status); looked < 0) return platform::error_text(looked);
+  std::string error;
+};
+
+SaveFiles look_at(platform::FileSystem& files, const SavePaths& paths) {
+  SaveFiles found;
+  for (auto [path, status] :
+       {std::pair{&paths.data, &found.data}, std::pair{&paths.fresh, &found.fresh},
+        std::pair{&paths.kept, &found.kept}})
+    if (int looked = files.status(*path, *status); looked < 0) {
+      found.error = platform::error_text(looked);
+      break;
+    }
+  return found;
+}
+
+// The file that holds the notes in full. Stopped between the renames of a save without a link,
+// where the data file is moved aside, it is the new file, complete before the first rename; in
+// a save that was undoing itself, the previous file. A new file alone may be a half-written
+// first save: none then.
+const std::string* complete_file(const SavePaths& paths, const SaveFiles& found) {
+  if (found.data.exists) return &paths.data;
+  if (!found.kept.exists) return nullptr;
+  return found.fresh.exists ? &paths.fresh : &paths.kept;
+}
+
+}  // namespace
+
+InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  const SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return {.error = found.error};
+  const std::string* complete = complete_file(paths, found);
+  return {.waits = found.fresh.exists || found.kept.exists,
+          .complete = complete ? *complete : std::string()};
+}
+
+std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return found.error;
+  platform::FileStatus& fresh = found.fresh;
+  platform::FileStatus& kept = found.kept;
   if (!fresh.exists && !kept.exists) return {};
-  if (!data.exists && kept.exists) {
-    // Stopped between the renames of a save without a link, where the data file is moved
-    // aside: the new file, complete before the first rename, takes its place; a save that was
-    // undoing itself puts the previous file back. (A new file alone may be a half-written
-    // first save, and goes.)
-    const std::string& complete = fresh.exists ? paths.fresh : paths.kept;
-    if (int put = files.rename(complete, paths.data); put < 0) return platform::error_text(put);
-    (fresh.exists ? fresh : kept).exists = false;
+  if (const std::string* complete = complete_file(paths, found);
+      complete && *complete != paths.data) {
+    // The data file had been moved aside: the complete file takes its place.
+    if (int put = files.rename(*complete, paths.data); put < 0) return platform::error_text(put);
+    (complete == &paths.fresh ? fresh : kept).exists = false;
   }
   if (kept.exists && fresh.exists) {
     // Stopped before the new file was put in place: the data file is the previous one.

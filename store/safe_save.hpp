@@ -60,6 +60,18 @@ struct SaveOutcome {
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
                         const platform::FileStatus& loaded);
 
+// What a save that was interrupted left, as the recovery below would settle it.
+struct InterruptedSave {
+  // A temporary file of the save is there.
+  bool waits = false;
+  // The file that holds the notes in full: the data file, or the temporary file that would take
+  // its place; empty when none does (a new file alone, no data file: it may be half written).
+  std::string complete{};
+  // A status that failed, and its reason: nothing is known then.
+  std::string error{};
+};
+InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePaths& paths);
+
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,
 // unless the save had already moved the data file aside; a previous content that had not

@@ -520,6 +520,52 @@ TEST(SafeSave, AKillBetweenAnyTwoStepsLeavesTheOldOrTheNewContentComplete) {
   }
 }
 
+TEST(SafeSave, AStoreThatOnlyReadsReadsTheCompleteFileOfAnInterruptedSaveAndFinishesNothing) {
+  const struct {
+    const char* name;
+    Files files;  // by name, in words
+    const char* read;
+    std::vector<std::string> stop_boxes;
+  } cases[] = {
+      {"nothing interrupted", {{"AGENDO.FIL", "old"}}, "old", {}},
+      {"stopped before the new file was put in place",
+       {{"AGENDO.FIL", "old"}, {"AGENDO.FIL.tmp-new", "new"}},
+       "old",
+       {}},
+      {"stopped between the renames of a save without links",
+       {{"AGENDO.FIL.tmp-new", "new"}, {"AGENDO.FIL.tmp-old", "old"}},
+       "new",
+       {}},
+      {"stopped while that save undid itself", {{"AGENDO.FIL.tmp-old", "old"}}, "old", {}},
+      {"stopped before the backup was made",
+       {{"AGENDO.FIL", "new"}, {"AGENDO.FIL.tmp-old", "old"}},
+       "new",
+       {}},
+      {"a new file alone, which may be half written",
+       {{"AGENDO.FIL.tmp-new", "new"}},
+       "none",
+       {"INTERRUPTED SAVE LEFT NO COMPLETE FILE"}},
+  };
+  const std::map<std::string, std::string> bytes{{"old", kOld}, {"new", kNew}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, what] : c.files)
+      testing::write_bytes(dir.file(name), bytes.at(what));
+    NoteStore store(platform::system_files(), dir.path(), Access::kReadOnly);
+    std::vector<std::string> stop_boxes;
+    store.LOAD_NOTES(
+        kToday, [](DataFile&, const NOTE_REC&) {},
+        [&](std::string_view text) { stop_boxes.emplace_back(text); });
+    EXPECT_EQ(stop_boxes, c.stop_boxes);
+    const std::string read = c.read;
+    EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), read == "old" ? 3000 : read == "new" ? 3001 : 0);
+    EXPECT_EQ(store.interrupted_save_waits(),
+              c.files.size() > 1 || c.files.count("AGENDO.FIL") == 0);
+    EXPECT_EQ(in_words(dir.contents()), c.files);
+  }
+}
+
 TEST(SafeSave, ALeftOverSaveThatCannotBeClearedStopsAndRefusesTheSave) {
   TempDir dir;
   testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
