@@ -68,8 +68,9 @@ int run_screens() {
         "agendor9: needs a terminal on standard input and standard output\n");
     return 1;
   }
-  if (std::string busy = app::lock_notes(platform::system_files()); !busy.empty()) {
-    platform::write_standard_error(busy);
+  const store::RunLock lock = app::lock_notes(platform::system_files());
+  if (!lock.busy.empty()) {
+    platform::write_standard_error(lock.busy);
     return 1;
   }
   const bool from_build_tree = platform::program_runs_from(AGENDOR9_BUILD_DIR);
@@ -86,10 +87,10 @@ int run_screens() {
     platform::Machine paused{real.display,     real.keyboard, real.timer,    real.speaker,
                              real.date,        real.memory,   real.commands, files,
                              real.environment, real.process};
-    return app::run(paused, options);
+    return app::run(paused, options, lock.unlocked);
   }
 #endif
-  return app::run(machine.machine(), options);
+  return app::run(machine.machine(), options, lock.unlocked);
 }
 
 // Ends the process once the screens are closed and the terminal given back. Nothing of the

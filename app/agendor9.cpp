@@ -4,6 +4,7 @@
 #include "app/agendor9.hpp"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/anniversary_list.hpp"
@@ -24,6 +25,8 @@ namespace key = forms::key;
 constexpr std::string_view kHelpFile = "AGENDOR";
 constexpr std::string_view kBirthdayWord = "CUMPLE";
 constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
+constexpr std::string_view kNotLocked = "THE NOTES ARE NOT LOCKED: ";
+constexpr std::string_view kOthersMayOpen = "ANOTHER AGENDOR9 COULD OPEN THEM TOO";
 
 // The red window with today's date, exactly as long as the tune lasts; it waits for no key.
 void SHOW_ALERT(FormService& forms) {
@@ -61,7 +64,7 @@ void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_RE
 
 }  // namespace
 
-void AGENDOR9(FormService& forms) {
+void AGENDOR9(FormService& forms, std::string_view unlocked) {
   // A black display beneath everything.
   forms.SET_COLOURS(7, 0);
   forms.BLANK_AREA();
@@ -85,6 +88,10 @@ void AGENDOR9(FormService& forms) {
   AnniversaryList list(forms, store);
   list.LIST_TOP = 1;
   list.REDRAW_LIST();
+  // Another agendor9 on these notes would not be kept out: the user is told once.
+  if (!unlocked.empty())
+    forms.MESSAGE_BOX(std::string(kNotLocked) + std::string(unlocked) + "\n" +
+                      std::string(kOthersMayOpen));
   list.run();
 }
 

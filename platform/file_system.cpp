@@ -22,6 +22,10 @@ std::string FileSystem::link_target(const std::string&) {
   return {};
 }
 
+std::string FileSystem::real_path(const std::string& path) {
+  return path;
+}
+
 long long FileSystem::next_data(int, long long offset) {
   return offset;
 }
@@ -94,18 +98,19 @@ int failure() {
   return -errno;
 }
 
-std::string real_path(const std::string& path) {
+// The path with every link resolved; empty when the file is missing.
+std::string resolved(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return {};
-  std::string resolved(real);
+  std::string found(real);
   std::free(real);
-  return resolved;
+  return found;
 }
 
 // The absolute path of a file that may be missing: its directory resolved when that exists.
 std::string resolved_missing(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
-  const std::string directory = real_path(slash == 0 ? "/" : path.substr(0, slash));
+  const std::string directory = resolved(slash == 0 ? "/" : path.substr(0, slash));
   if (directory.empty()) return path;
   return (directory == "/" ? "" : directory) + path.substr(slash);
 }
@@ -216,7 +221,7 @@ class SystemFiles final : public FileSystem {
     std::string at = absolute(path);
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
       if (::lstat(at.c_str(), &st) < 0) return resolved_missing(at);
-      if (!S_ISLNK(st.st_mode)) return real_path(at);
+      if (!S_ISLNK(st.st_mode)) return resolved(at);
       std::string leads(static_cast<std::size_t>(st.st_size) + 1, '\0');
       const ssize_t length = ::readlink(at.c_str(), leads.data(), leads.size());
       if (length < 0 || static_cast<std::size_t>(length) >= leads.size()) return {};
@@ -224,6 +229,10 @@ class SystemFiles final : public FileSystem {
       at = leads.front() == '/' ? leads : at.substr(0, at.rfind('/') + 1) + leads;
     }
     return {};
+  }
+  std::string real_path(const std::string& path) override {
+    const std::string target = link_target(path);
+    return target.empty() ? resolved_missing(absolute(path)) : target;
   }
   int lock(const std::string& path, int& holder) override {
     // The descriptor stays open (and the lock held) until the process ends; a program that

@@ -61,6 +61,9 @@ class FileSystem {
   // of every link on the way, also when no file is there (a link that leads nowhere). Empty
   // when the path is no link, or a loop of links; file services without links keep this answer.
   virtual std::string link_target(const std::string& path);
+  // The absolute path of the file, every symbolic link on the way followed (for a missing file,
+  // its directory's); file services that cannot tell answer the path as it is given.
+  virtual std::string real_path(const std::string& path);
   // Takes an exclusive lock on the file or directory for as long as the process lives, without
   // waiting: 0, or -errno (cause kHeld when another process holds it, and holder is then that
   // process's id when the system tells it, else 0). File services without locks keep the

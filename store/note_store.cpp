@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "forms/dates.hpp"
+#include "store/run_lock.hpp"
 
 namespace store {
 namespace {
@@ -186,7 +187,11 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
-  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
+  const SavePaths paths = save_paths();
+  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, loaded_);
+  // The file put in place is the run's now: another name of it is kept out as the one loaded
+  // was.
+  if (outcome.saved) lock_saved_notes(files_, paths);
   // A file that another program wrote while the list was on the screen became the backup like
   // any previous file, or was kept aside; the user is told where, since that version is now
   // only there. The save's own message, when it has one, stays on the line above.
