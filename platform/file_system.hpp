@@ -58,11 +58,14 @@ class FileSystem {
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
-  // of every link on the way, also when no file is there (a link that leads nowhere). Empty
+  // of every link on the way, also when no file is there (a link that leads nowhere); where no
+  // absolute path can be told (a missing directory, or one deeper than the system's longest
+  // path), the path the links give, from the working directory when they are relative. Empty
   // when the path is no link, or a loop of links; file services without links keep this answer.
   virtual std::string link_target(const std::string& path);
   // The absolute path of the file, every symbolic link on the way followed (for a missing file,
-  // its directory's); file services that cannot tell answer the path as it is given.
+  // its directory's), as far as the system can tell it; file services that cannot tell answer
+  // the path as it is given.
   virtual std::string real_path(const std::string& path);
   // Takes an exclusive lock on the file or directory for as long as the process lives, without
   // waiting: 0, or -errno (cause kHeld when another process holds it, and holder is then that

@@ -145,14 +145,17 @@ bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
                            const StopBox& stop_box) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
-  std::string left_over =
-      access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
-  if (!left_over.empty()) {
-    stop_box(left_over);
-    refuse_saving(kSaveLeftOver, left_over);
+  const Recovery recovery =
+      access_ == Access::kReadOnly ? Recovery{} : recover_interrupted_save(files_, save_paths());
+  if (!recovery.error.empty()) {
+    stop_box(recovery.error);
+    // Files that cannot even be looked at are no interrupted save: nothing of them is read.
+    refuse_saving(recovery.looked ? kSaveLeftOver : kNotRead, recovery.error);
   }
-  const bool readable = access_ == Access::kReadWrite || read_complete_file(stop_box);
-  if (readable && open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
+  const bool readable =
+      recovery.looked && (access_ == Access::kReadWrite || read_complete_file(stop_box));
+  if (readable &&
+      open_data_file(recovery.error.empty() && access_ == Access::kReadWrite, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {

@@ -289,19 +289,8 @@ const std::string* complete_file(const SavePaths& paths, const SaveFiles& found)
   return found.fresh.exists ? &paths.fresh : &paths.kept;
 }
 
-}  // namespace
-
-InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
-  const SaveFiles found = look_at(files, paths);
-  if (!found.error.empty()) return {.error = found.error};
-  const std::string* complete = complete_file(paths, found);
-  return {.waits = found.fresh.exists || found.kept.exists,
-          .complete = complete ? *complete : std::string()};
-}
-
-std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
-  SaveFiles found = look_at(files, paths);
-  if (!found.error.empty()) return found.error;
+// Finishes or undoes the save that the files found tell of; empty, or the reason it could not.
+std::string finish_or_undo(platform::FileSystem& files, const SavePaths& paths, SaveFiles& found) {
   platform::FileStatus& fresh = found.fresh;
   platform::FileStatus& kept = found.kept;
   if (!fresh.exists && !kept.exists) return {};
@@ -327,6 +316,22 @@ std::string recover_interrupted_save(platform::FileSystem& files, const SavePath
     if (std::string failure = remove_if_there(files, paths.fresh); !failure.empty()) return failure;
   int flushed = files.sync_directory(paths.directory);
   return flushed < 0 ? platform::error_text(flushed) : std::string();
+}
+
+}  // namespace
+
+InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  const SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return {.error = found.error};
+  const std::string* complete = complete_file(paths, found);
+  return {.waits = found.fresh.exists || found.kept.exists,
+          .complete = complete ? *complete : std::string()};
+}
+
+Recovery recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return {false, found.error};
+  return {true, finish_or_undo(files, paths, found)};
 }
 
 }  // namespace store

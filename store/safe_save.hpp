@@ -75,7 +75,12 @@ InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePat
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,
 // unless the save had already moved the data file aside; a previous content that had not
-// become the backup becomes it. Empty, or the reason it could not.
-std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths);
+// become the backup becomes it. The error is empty, or the reason it could not.
+struct Recovery {
+  // The files could be looked at (else the reason is the error, and nothing was done).
+  bool looked = true;
+  std::string error{};
+};
+Recovery recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths);
 
 }  // namespace store

@@ -566,6 +566,23 @@ TEST(SafeSave, AStoreThatOnlyReadsReadsTheCompleteFileOfAnInterruptedSaveAndFini
   }
 }
 
+TEST(SafeSave, FilesThatCannotBeLookedAtAreNotTakenForAnInterruptedSave) {
+  // A loop of links where the data file should be: the system cannot tell what is there. One
+  // stop box says why, and the save is refused for that reason, not for a save never made.
+  TempDir dir;
+  std::filesystem::create_symlink("AGENDO.FIL", dir.file("AGENDO.FIL"));
+  NoteStore store(platform::system_files(), dir.path());
+  std::vector<std::string> stop_boxes;
+  store.LOAD_NOTES(
+      kToday, [](DataFile&, const NOTE_REC&) {},
+      [&](std::string_view text) { stop_boxes.emplace_back(text); });
+  EXPECT_EQ(stop_boxes, (std::vector<std::string>{"TOO MANY SYMBOLIC LINKS"}));
+  EXPECT_EQ(store.save_refusal(),
+            "NOT SAVED, AGENDO.FIL COULD NOT BE READ: TOO MANY SYMBOLIC LINKS");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("AGENDO.FIL")));
+  EXPECT_EQ(dir.contents().size(), 1u);
+}
+
 TEST(SafeSave, ALeftOverSaveThatCannotBeClearedStopsAndRefusesTheSave) {
   TempDir dir;
   testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
