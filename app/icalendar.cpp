@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace app {
 namespace {
@@ -17,9 +17,9 @@ bool continues_character(char byte) {
 
 std::string date_value(std::int32_t day_number) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(forms::YEAR(day_number)),
-                static_cast<int>(forms::MONTH(day_number)),
-                static_cast<int>(forms::DAY(day_number)));
+  std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(values::YEAR(day_number)),
+                static_cast<int>(values::MONTH(day_number)),
+                static_cast<int>(values::DAY(day_number)));
   return text;
 }
 
@@ -31,7 +31,17 @@ std::string utc_value(const platform::UtcTime& time) {
 }
 
 bool on_leap_day(std::int32_t day_number) {
-  return forms::MONTH(day_number) == 2 && forms::DAY(day_number) == 29;
+  return values::MONTH(day_number) == 2 && values::DAY(day_number) == 29;
+}
+
+// A display alarm at 09:00 of the event's day, as the program itself reminds in the morning: nine
+// hours after the start of an all-day event, which a calendar takes in its own time zone.
+void append_alarm(std::string& out, const CalendarEvent& event) {
+  append_content_line(out, "BEGIN:VALARM");
+  append_content_line(out, "ACTION:DISPLAY");
+  append_content_line(out, "DESCRIPTION:" + escaped_text(event.summary));
+  append_content_line(out, "TRIGGER:PT9H");
+  append_content_line(out, "END:VALARM");
 }
 
 void append_event(std::string& out, const CalendarEvent& event, const std::string& stamp) {
@@ -46,6 +56,7 @@ void append_event(std::string& out, const CalendarEvent& event, const std::strin
   append_content_line(out, "SUMMARY:" + escaped_text(event.summary));
   if (!event.description.empty())
     append_content_line(out, "DESCRIPTION:" + escaped_text(event.description));
+  if (event.alarm) append_alarm(out, event);
   append_content_line(out, "END:VEVENT");
 }
 

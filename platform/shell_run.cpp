@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -31,6 +32,24 @@ void write_standard_error(std::string_view message) {
     if (n <= 0) return;
     message.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+Environment& system_environment() {
+  class SystemEnvironment final : public Environment {
+   public:
+    std::optional<std::string> get(std::string_view name) const override {
+      const char* value = std::getenv(std::string(name).c_str());
+      if (value == nullptr) return std::nullopt;
+      return std::string(value);
+    }
+  };
+  static SystemEnvironment environment;
+  return environment;
 }
 
 std::string change_directory(const std::string& path) {

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "forms/dates.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "platform/headless/power_cut_files.hpp"
 #include "store/note_store.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
@@ -28,25 +29,20 @@ using platform::headless::FailingFiles;
 using platform::headless::FileCall;
 using platform::headless::PowerCutFiles;
 using platform::headless::SurvivingDirectory;
-using testing::TempDir;
+using test_support::TempDir;
+using test_support::written_line;
 
-const std::int32_t kToday = forms::DATE(12, 23, 1995);
+const std::int32_t kToday = values::DATE(12, 23, 1995);
 const std::string kAdded = "71219PDEC 25, LUNNavidad";
 
 // Random patterns drawn at each cut of the save, and at each cut of the start after it.
 constexpr int kRandomPatterns = 8;
 constexpr int kRandomPatternsAgain = 3;
 
-std::string line(std::string_view record) {
-  std::string out;
-  append_line(out, record);
-  return out;
-}
-
 std::string notes(int count) {
   std::string bytes;
   for (int n = 0; n < count; ++n)
-    bytes += line("71300PMAR  9, SABNota " + std::to_string(n) + std::string(60, '.'));
+    bytes += written_line("71300PMAR  9, SABNota " + std::to_string(n) + std::string(60, '.'));
   return bytes;
 }
 
@@ -60,7 +56,7 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"ThreeNotesAndABackup", notes(3), line("69393PDEC 25, MARCopia anterior")},
+    {"ThreeNotesAndABackup", notes(3), written_line("69393PDEC 25, MARCopia anterior")},
     {"NotesWithoutABackup", notes(2), std::nullopt},
     {"AnEmptyDataFileAndABackup", "", notes(1)},
     {"NoDataFile", std::nullopt, std::nullopt},
@@ -199,8 +195,8 @@ TEST_P(PowerCutMatrix, ASaveCutAtAnyCallLeavesTheOldOrTheNewNotesWholeAfterTheNe
   for (bool links : {true, false}) {
     SCOPED_TRACE(links ? "with hard links" : "without hard links");
     TempDir dir;
-    if (fixture.data) testing::write_bytes(dir.file("AGENDO.FIL"), *fixture.data);
-    if (fixture.backup) testing::write_bytes(dir.file("AGENDO.BAK"), *fixture.backup);
+    if (fixture.data) test_support::write_bytes(dir.file("AGENDO.FIL"), *fixture.data);
+    if (fixture.backup) test_support::write_bytes(dir.file("AGENDO.BAK"), *fixture.backup);
     if (fixture.backup_is_a_link)
       std::filesystem::create_hard_link(dir.file("AGENDO.FIL"), dir.file("AGENDO.BAK"));
     // Where the file system refuses a second name (protected hard links), the save moves the
@@ -216,7 +212,7 @@ TEST_P(PowerCutMatrix, ASaveCutAtAnyCallLeavesTheOldOrTheNewNotesWholeAfterTheNe
     const SaveOutcome outcome = store.SAVE_NOTES();
     ASSERT_TRUE(outcome.saved);
     ASSERT_EQ(outcome.message, "");
-    if (!matrix) matrix.emplace(fixture, testing::read_bytes(dir.file("AGENDO.FIL")));
+    if (!matrix) matrix.emplace(fixture, test_support::read_bytes(dir.file("AGENDO.FIL")));
 
     for (std::size_t call = 0; call <= files.calls(); ++call) {
       if (call > 0 && !files.changed_at(call)) continue;  // the same as the cut before it

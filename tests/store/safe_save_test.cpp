@@ -14,10 +14,11 @@
 #include <map>
 #include <string>
 
-#include "forms/dates.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "store/note_store.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
@@ -25,36 +26,31 @@ namespace {
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
 using platform::headless::Killed;
-using testing::TempDir;
+using test_support::TempDir;
+using test_support::written_line;
 using Files = std::map<std::string, std::string>;
 
-const std::int32_t kToday = forms::DATE(12, 23, 1995);
-
-std::string line(std::string_view record) {
-  std::string out;
-  append_line(out, record);
-  return out;
-}
+const std::int32_t kToday = values::DATE(12, 23, 1995);
 
 // More than one write block of notes, all of future dates, so that loading changes nothing.
 std::string old_notes() {
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
-    bytes += line("71300PMAR  9, SABNota " + std::to_string(i) + std::string(60, '.'));
+    bytes += written_line("71300PMAR  9, SABNota " + std::to_string(i) + std::string(60, '.'));
   return bytes;
 }
 
 const std::string kOld = old_notes();
-const std::string kOlder = line("69393PDEC 25, MARCopia anterior");
+const std::string kOlder = written_line("69393PDEC 25, MARCopia anterior");
 const std::string kAdded = "71219PDEC 25, LUNNavidad";
-const std::string kNew = line(kAdded) + kOld;
+const std::string kNew = written_line(kAdded) + kOld;
 
 // A data file and a backup in a directory, loaded at kToday through failing files, with one
 // note added to the list, ready to be saved.
 struct Saving {
   Saving() {
-    testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
-    testing::write_bytes(dir.file("AGENDO.BAK"), kOlder);
+    test_support::write_bytes(dir.file("AGENDO.FIL"), kOld);
+    test_support::write_bytes(dir.file("AGENDO.BAK"), kOlder);
     store.LOAD_NOTES(
         kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
     store.NOTE_LIST.CLEAR_REC();
@@ -194,7 +190,7 @@ Files tree(const std::string& root) {
     if (entry.is_symlink())
       found[name] = "-> " + fs::read_symlink(entry.path()).string();
     else if (entry.is_regular_file())
-      found[name] = in_words({{"", testing::read_bytes(entry.path().string())}}).at("");
+      found[name] = in_words({{"", test_support::read_bytes(entry.path().string())}}).at("");
   }
   return found;
 }
@@ -212,28 +208,28 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
   } cases[] = {
       {"plain files",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
-         testing::write_bytes(root + "/here/AGENDO.BAK", kOlder);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.BAK", kOlder);
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the data file links to the backup beside it",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.BAK", kOld);
          fs::create_symlink("AGENDO.BAK", root + "/here/AGENDO.FIL");
        },
        kNoBackup.c_str(),
        {{"here/AGENDO.FIL", "-> AGENDO.BAK"}, {"here/AGENDO.BAK", "new"}}},
       {"the data file links to a file named like the backup elsewhere",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOld);
          fs::create_symlink(root + "/other/AGENDO.BAK", root + "/here/AGENDO.FIL");
        },
        kNoBackup.c_str(),
        {{"here/AGENDO.FIL", "-> ROOT/other/AGENDO.BAK"}, {"other/AGENDO.BAK", "new"}}},
       {"the data file links through a second link to a file named like the backup",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOld);
          fs::create_symlink("AGENDO.BAK", root + "/other/AGENDO.FIL");
          fs::create_symlink("../other/AGENDO.FIL", root + "/here/AGENDO.FIL");
        },
@@ -243,8 +239,8 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "new"}}},
       {"the data file links to notes elsewhere, with a backup there",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOlder);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOlder);
          fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
        },
        "",
@@ -253,14 +249,14 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "old"}}},
       {"the backup is a hard link of the data file",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
          fs::create_hard_link(root + "/here/AGENDO.FIL", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the backup beside the linked notes is a hard link of them",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
          fs::create_hard_link(root + "/other/notas.txt", root + "/other/AGENDO.BAK");
          fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
        },
@@ -270,22 +266,22 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "old"}}},
       {"the backup links to the data file",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
          fs::create_symlink("AGENDO.FIL", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the backup links to a file elsewhere, which stays",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
-         testing::write_bytes(root + "/other/precious", kOlder);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/other/precious", kOlder);
          fs::create_symlink("../other/precious", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}, {"other/precious", "older"}}},
       {"the data file is a hard link of a file elsewhere, which keeps the old notes",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
          fs::create_hard_link(root + "/other/notas.txt", root + "/here/AGENDO.FIL");
        },
        "",
@@ -314,7 +310,7 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
       expected[name] = what;
     }
     EXPECT_EQ(tree(root.path()), expected);
-    EXPECT_TRUE(testing::read_bytes(root.file("here/AGENDO.FIL")) == kNew);
+    EXPECT_TRUE(test_support::read_bytes(root.file("here/AGENDO.FIL")) == kNew);
   }
 }
 
@@ -333,14 +329,14 @@ void rewrite_in_place_unseen(const std::string& path) {
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
                                    after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;) {
-    testing::write_bytes(path, same_size_outside());
+    test_support::write_bytes(path, same_size_outside());
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
   }
 }
 
-const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
+const std::string kOutside = written_line("71400PJUN  1, SABEscrita por otro programa");
 
 TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
   const struct {
@@ -348,10 +344,10 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     std::function<void(const TempDir&)> change;
   } cases[] = {
       {"rewritten in place",
-       [&](const TempDir& dir) { testing::write_bytes(dir.file("AGENDO.FIL"), kOutside); }},
+       [&](const TempDir& dir) { test_support::write_bytes(dir.file("AGENDO.FIL"), kOutside); }},
       {"replaced by a rename",
        [&](const TempDir& dir) {
-         testing::write_bytes(dir.file("otro"), kOutside);
+         test_support::write_bytes(dir.file("otro"), kOutside);
          ASSERT_EQ(::rename(dir.file("otro").c_str(), dir.file("AGENDO.FIL").c_str()), 0);
        }},
       {"rewritten in place to the same size, its modification time put back",
@@ -365,9 +361,9 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.message,
               "SAVED; AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK");
-    const std::string backup = testing::read_bytes(s.dir.file("AGENDO.BAK"));
+    const std::string backup = test_support::read_bytes(s.dir.file("AGENDO.BAK"));
     EXPECT_TRUE(backup == kOutside || backup == same_size_outside());
-    EXPECT_TRUE(testing::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
+    EXPECT_TRUE(test_support::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
   }
 }
 
@@ -406,7 +402,7 @@ TEST(SafeSave, AChangedDataFileThatCannotBecomeTheBackupIsNeverDeleted) {
        {{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}, {"AGENDO.FIL.changed", "outside"}}},
       {"that name taken already: the next one",
        [](Saving& s) {
-         testing::write_bytes(s.dir.file("AGENDO.FIL.changed"), kOlder);
+         test_support::write_bytes(s.dir.file("AGENDO.FIL.changed"), kOlder);
          s.files.fail(FileCall::kRename, 2, EIO);
        },
        true,
@@ -426,7 +422,7 @@ TEST(SafeSave, AChangedDataFileThatCannotBecomeTheBackupIsNeverDeleted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Saving s;
-    testing::write_bytes(s.dir.file("AGENDO.FIL"), kOutside);
+    test_support::write_bytes(s.dir.file("AGENDO.FIL"), kOutside);
     c.arrange(s);
     const SaveOutcome outcome = s.store.SAVE_NOTES();
     EXPECT_EQ(outcome.saved, c.saved);
@@ -434,7 +430,7 @@ TEST(SafeSave, AChangedDataFileThatCannotBecomeTheBackupIsNeverDeleted) {
     Files found;
     for (const fs::directory_entry& entry : fs::directory_iterator(s.dir.path())) {
       const std::string name = entry.path().filename().string();
-      const std::string bytes = entry.is_directory() ? "" : testing::read_bytes(entry.path());
+      const std::string bytes = entry.is_directory() ? "" : test_support::read_bytes(entry.path());
       found[name] = entry.is_directory() ? "a directory"
                     : bytes == kOutside  ? "outside"
                                          : in_words({{name, bytes}}).at(name);
@@ -447,18 +443,18 @@ TEST(SafeSave, ADataFileLinkedToTheBackupNameChangedSinceItWasReadIsNotSavedOver
   // The backup would be the data file itself: there is no name for the other version.
   namespace fs = std::filesystem;
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.BAK"), kOld);
+  test_support::write_bytes(dir.file("AGENDO.BAK"), kOld);
   fs::create_symlink("AGENDO.BAK", dir.file("AGENDO.FIL"));
   NoteStore store(platform::system_files(), dir.path());
   store.LOAD_NOTES(
       kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
-  testing::write_bytes(dir.file("AGENDO.BAK"), kOutside);
+  test_support::write_bytes(dir.file("AGENDO.BAK"), kOutside);
   const SaveOutcome outcome = store.SAVE_NOTES();
   EXPECT_FALSE(outcome.saved);
   EXPECT_EQ(outcome.message,
             "NOT SAVED: AGENDO.FIL HAD CHANGED SINCE IT WAS READ\nAND CANNOT BECOME AGENDO.BAK: "
             "BACKUP NAME IS THE DATA FILE");
-  EXPECT_TRUE(testing::read_bytes(dir.file("AGENDO.BAK")) == kOutside);
+  EXPECT_TRUE(test_support::read_bytes(dir.file("AGENDO.BAK")) == kOutside);
   EXPECT_EQ(dir.contents().size(), 2u);
 }
 
@@ -551,7 +547,7 @@ TEST(SafeSave, AStoreThatOnlyReadsReadsTheCompleteFileOfAnInterruptedSaveAndFini
     SCOPED_TRACE(c.name);
     TempDir dir;
     for (const auto& [name, what] : c.files)
-      testing::write_bytes(dir.file(name), bytes.at(what));
+      test_support::write_bytes(dir.file(name), bytes.at(what));
     NoteStore store(platform::system_files(), dir.path(), Access::kReadOnly);
     std::vector<std::string> stop_boxes;
     store.LOAD_NOTES(
@@ -585,8 +581,8 @@ TEST(SafeSave, FilesThatCannotBeLookedAtAreNotTakenForAnInterruptedSave) {
 
 TEST(SafeSave, ALeftOverSaveThatCannotBeClearedStopsAndRefusesTheSave) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
-  testing::write_bytes(dir.file("AGENDO.FIL.tmp-new"), "half a li");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kOld);
+  test_support::write_bytes(dir.file("AGENDO.FIL.tmp-new"), "half a li");
   FailingFiles files;
   files.fail(FileCall::kRemove, 1, EACCES);
   std::vector<std::string> stop_boxes;
