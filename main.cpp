@@ -14,6 +14,7 @@
 #include "app/working_directory.hpp"
 #include "platform/companion.hpp"
 #include "platform/file_system.hpp"
+#include "platform/out_of_memory.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -71,13 +72,16 @@ int run_companion(std::string_view name, char* const argv[]) {
 }
 
 int run_screens() {
+  platform::end_cleanly_when_memory_runs_out(
+      "agendor9: out of memory: the program ends without saving\n", 1);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     platform::write_standard_error(
         "agendor9: needs a terminal on standard input and standard output\n");
     return 1;
   }
-  if (std::string busy = app::lock_notes(platform::system_files()); !busy.empty()) {
-    platform::write_standard_error(busy);
+  const store::RunLock lock = app::lock_notes(platform::system_files());
+  if (!lock.busy.empty()) {
+    platform::write_standard_error(lock.busy);
     return 1;
   }
   const bool from_build_tree = platform::program_runs_from(AGENDOR9_BUILD_DIR);
@@ -85,7 +89,7 @@ int run_screens() {
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directories = help_directories(from_build_tree);
-  return run_application(machine.machine(), options);
+  return run_application(machine.machine(), options, lock.unlocked);
 }
 
 // Ends the process once the screens are closed and the terminal given back. Nothing of the
@@ -104,6 +108,7 @@ int run_screens() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::end_cleanly_when_memory_runs_out("agendor9: out of memory\n", app::kExitTrouble);
   const app::CommandLine line = app::parse_command_line(argc, argv);
   if (line.mode == app::Mode::kBadUsage) {
     platform::write_standard_error(app::usage_error_text(line.problem));

@@ -23,8 +23,8 @@ enum : int {
   kAgainOption,
   kNoAlarmsOption,
   kImportOption,
-  kSyncOption,
   kDryRunOption,
+  kSyncOption,
 };
 
 // The days that --next may add to today: up to a year, a leap one too.
@@ -36,13 +36,13 @@ constexpr option kLongOptions[] = {
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"import", no_argument, nullptr, kImportOption},
+    {"sync", required_argument, nullptr, kSyncOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
     {"notify", no_argument, nullptr, kNotifyOption},
     {"days", required_argument, nullptr, kDaysOption},
     {"again", no_argument, nullptr, kAgainOption},
-    {"import", no_argument, nullptr, kImportOption},
-    {"sync", required_argument, nullptr, kSyncOption},
-    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -145,9 +145,28 @@ Mode mode_of(int code) {
   }
 }
 
-// The mode each option that only changes a mode goes with.
-Mode mode_changed_by(int code) {
-  return code == kNoAlarmsOption ? Mode::kExportNotes : Mode::kNotify;
+// Whether an option that only changes a mode goes with the mode.
+bool goes_with(int code, Mode mode) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return mode == Mode::kExportNotes;
+    case kDryRunOption:
+      return mode == Mode::kImport || mode == Mode::kSync;
+    default:
+      return mode == Mode::kNotify;
+  }
+}
+
+// The options of the modes that an option that only changes a mode goes with.
+std::string_view options_it_goes_with(int code) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return "'--export-ical'";
+    case kDryRunOption:
+      return "'--import' or '--sync'";
+    default:
+      return "'--notify'";
+  }
 }
 
 CommandLine bad_usage(std::string problem) {
@@ -178,8 +197,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   // The usual start has no arguments: getopt's code is then not even paged in.
   if (argc <= 1) return line;
   std::string mode_option;
-  // The options that change a mode, with the mode each goes with, in their order.
-  std::vector<std::pair<std::string, Mode>> changes;
+  // The options that change a mode, with their codes, in their order.
+  std::vector<std::pair<std::string, int>> changes;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
@@ -189,22 +208,19 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       line.directories.emplace_back(optarg);
       continue;
     }
-    if (code == kDryRunOption) {
-      if (line.dry_run) return bad_usage("option '--dry-run' is given twice");
-      line.dry_run = true;
-      continue;
-    }
     const std::string given = std::string("--") + kLongOptions[index].name;
-    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption) {
+    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption ||
+        code == kDryRunOption) {
       for (const auto& change : changes)
         if (change.first == given) return bad_usage("option '" + given + "' is given twice");
-      changes.emplace_back(given, mode_changed_by(code));
+      changes.emplace_back(given, code);
       if (code == kDaysOption && !read_days(optarg, 0, line.days))
         return bad_usage(
             std::string("option '--days' needs a number of days from 0 to 366, not '") + optarg +
             "'");
       if (code == kAgainOption) line.again = true;
       if (code == kNoAlarmsOption) line.alarms = false;
+      if (code == kDryRunOption) line.dry_run = true;
       continue;
     }
     if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
@@ -219,28 +235,25 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
                        optarg + "'");
     line.mode = mode_of(code);
   }
-  for (const auto& [option, mode] : changes)
-    if (line.mode != mode)
-      return bad_usage("option '" + option + "' goes only with '" +
-                       (mode == Mode::kNotify ? "--notify" : "--export-ical") + "'");
-  if (line.dry_run && line.mode != Mode::kImport && line.mode != Mode::kSync)
-    return bad_usage("option '--dry-run' goes only with '--import' or '--sync'");
+  for (const auto& [option, code] : changes)
+    if (!goes_with(code, line.mode))
+      return bad_usage("option '" + option + "' goes only with " +
+                       std::string(options_it_goes_with(code)));
   if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
 }
 
 std::string_view companion_of(Mode mode) {
+  // The import and the sync read calendars through libical, the notifications need the
+  // desktop's bus: the screens load neither.
   switch (mode) {
-    case Mode::kNotify:
-      // The notifications need the desktop's bus, which the screens never load.
-      return "agendor9-notify";
     case Mode::kImport:
-      // The import reads calendars through libical, which the screens never load either.
       return "agendor9-import";
     case Mode::kSync:
-      // The sync reads the vdir's events through the same library.
       return "agendor9-sync";
+    case Mode::kNotify:
+      return "agendor9-notify";
     default:
       return {};
   }

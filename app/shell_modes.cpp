@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/icalendar.hpp"
 #include "platform/cp437.hpp"
+#include "platform/local_time.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
 #include "values/dates.hpp"
@@ -48,6 +50,17 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
   return key;
 }
 
+// "agendor9: AGENDO.SAV holds the notes of a run interrupted on 30/12/2026 at 18:45; ..."
+std::string interrupted_run_notice(const platform::FileStatus& kept) {
+  const platform::LocalTime at = platform::local_time_of(kept.modified_ns);
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d at %02d:%02d", at.date.day, at.date.month,
+                at.date.year, at.hour, at.minute);
+  const std::string name = store::clipped(store::kInterruptedFileName);
+  return "agendor9: " + name + " holds the notes of a run interrupted on " + when +
+         "; the next start of agendor9 on a terminal offers to take them\n";
+}
+
 }  // namespace
 
 std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
@@ -80,21 +93,28 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       [&read, &store](std::string_view error_text) {
         if (!read.trouble.empty()) return;
         read.trouble = "agendor9: cannot read ";
-        read.trouble += values::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
+        read.trouble += store::clipped(store.DATA_NAME);
         read.trouble += ": ";
         read.trouble += error_text;
         read.trouble += '\n';
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (store.interrupted_save_waits() && read.trouble.empty())
+    read.notice = "agendor9: a save of " + store::clipped(store.DATA_NAME) +
+                  " was interrupted; the notes are read as the next start of the screens will "
+                  "keep them\n";
+  if (const std::optional<platform::FileStatus> kept = store.interrupted_run())
+    read.notice += interrupted_run_notice(*kept);
   return read;
 }
 
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
   const std::int32_t today = values::TODAY(date);
   ReadNotes read = read_notes(files, today);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  if (!read.trouble.empty())
+    return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
@@ -144,8 +164,10 @@ IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.notes = {}, .trouble = std::move(read.trouble)};
-  return {.notes = identify(read.notes, today), .trouble = {}};
+  IdentifiedNotes identified{
+      .notes = {}, .trouble = std::move(read.trouble), .notice = std::move(read.notice)};
+  if (identified.trouble.empty()) identified.notes = identify(read.notes, today);
+  return identified;
 }
 
 CalendarEvent event_of(const IdentifiedNote& known, bool alarms) {
@@ -161,8 +183,8 @@ ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& dat
                           const platform::UtcTime& now, std::string_view version, bool alarms) {
   IdentifiedNotes identified = identified_notes(files, values::TODAY(date));
   if (!identified.trouble.empty())
-    return {.out = {}, .err = identified.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+    return {.out = {}, .err = identified.notice + identified.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = identified.notice, .code = kExitPrinted};
   std::vector<CalendarEvent> events;
   for (const IdentifiedNote& known : identified.notes) {
     if (known.stored_day == 0) {

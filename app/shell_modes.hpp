@@ -31,10 +31,15 @@ struct ShellOutcome {
 
 // The notes of the data file in the working directory as the screens load them on day today
 // (store::kNoDay: as the file holds them), in their order; or why the file could not be read
-// in full, as the message for standard error.
+// in full, as the message for standard error. Besides, for standard error whatever the outcome:
+// that the notes of a run closed from outside wait in AGENDO.SAV for the next start of the
+// screens, and since when (the data file is read as ever).
+// Of a save that was interrupted, the notes are those that the screens' next start keeps, and
+// the notice for standard error says so.
 struct ReadNotes {
   std::vector<store::NOTE_REC> notes;
   std::string trouble;
+  std::string notice;
 };
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 
@@ -61,6 +66,7 @@ struct IdentifiedNote {
 struct IdentifiedNotes {
   std::vector<IdentifiedNote> notes;
   std::string trouble;  // as in ReadNotes
+  std::string notice;   // as in ReadNotes
 };
 IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today);
 // The notes as identified_notes gives those it reads, in their order.

@@ -22,10 +22,10 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# libical-dev is the iCalendar parser of the import and the sync; libsystemd-dev: sd-bus, through
-# which the notification program reaches the desktop; pkg-config finds both (and libvterm for
-# the end-to-end tests).
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libical-dev libsystemd-dev)
+# libsystemd-dev: sd-bus, through which the notification program reaches the desktop;
+# libical-dev: the iCalendar parser of the import and the sync; pkg-config finds them (and
+# libvterm for the end-to-end tests).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev libical-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. The notifications'

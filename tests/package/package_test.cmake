@@ -81,7 +81,8 @@ endfunction()
 field(Depends depends)
 field(Recommends recommends)
 if(NOT depends MATCHES "libc6 \\(>= " OR NOT depends MATCHES "libstdc\\+\\+6"
-   OR NOT depends MATCHES "libsystemd0" OR depends MATCHES "libasound")
+   OR NOT depends MATCHES "libsystemd0" OR NOT depends MATCHES "libical3"
+   OR depends MATCHES "libasound")
   message(FATAL_ERROR "Depends is not what the binaries link: '${depends}'")
 endif()
 if(NOT recommends MATCHES "libasound2")
