@@ -11,7 +11,10 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/shell_modes.hpp"
+#include "app/working_directory.hpp"
+#include "platform/companion.hpp"
 #include "platform/file_system.hpp"
+#include "platform/out_of_memory.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -36,14 +39,6 @@ int finish(const app::ShellOutcome& outcome) {
   return printed != 0 ? printed : outcome.code;
 }
 
-// Enters the directories of -C in turn; empty, or the message when one cannot be entered.
-std::string enter_directories(const app::CommandLine& line) {
-  for (const std::string& directory : line.directories)
-    if (std::string failure = platform::change_directory(directory); !failure.empty())
-      return "agendor9: cannot change to directory '" + directory + "': " + failure + "\n";
-  return {};
-}
-
 // Where the greeting program is looked for after PATH: the installation's directory for the
 // program's helpers; a program run from its build tree also finds the one built beside it.
 std::vector<std::string> greeting_directories(bool from_build_tree) {
@@ -60,14 +55,33 @@ std::vector<std::string> help_directories(bool from_build_tree) {
   return directories;
 }
 
+// Where the companions are: the installation's directory for the program's helpers; a program
+// run from its build tree starts the ones built beside it, and only those, so that a test of the
+// tree never runs an installed companion of another version.
+std::vector<std::string> companion_directories() {
+  if (platform::program_runs_from(AGENDOR9_BUILD_DIR)) return {AGENDOR9_BUILD_DIR};
+  return {AGENDOR9_LIBEXEC_DIR};
+}
+
+// Hands the mode to its companion; returns only when that could not be started.
+int run_companion(std::string_view name, char* const argv[]) {
+  const std::string failure = platform::become_companion(companion_directories(), name, argv);
+  platform::write_standard_error("agendor9: cannot start " + std::string(name) + ": " + failure +
+                                 "\n");
+  return 2;
+}
+
 int run_screens() {
+  platform::end_cleanly_when_memory_runs_out(
+      "agendor9: out of memory: the program ends without saving\n", 1);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     platform::write_standard_error(
         "agendor9: needs a terminal on standard input and standard output\n");
     return 1;
   }
-  if (std::string busy = app::lock_notes(platform::system_files()); !busy.empty()) {
-    platform::write_standard_error(busy);
+  const store::RunLock lock = app::lock_notes(platform::system_files());
+  if (!lock.busy.empty()) {
+    platform::write_standard_error(lock.busy);
     return 1;
   }
   const bool from_build_tree = platform::program_runs_from(AGENDOR9_BUILD_DIR);
@@ -75,7 +89,7 @@ int run_screens() {
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directories = help_directories(from_build_tree);
-  return run_application(machine.machine(), options);
+  return run_application(machine.machine(), options, lock.unlocked);
 }
 
 // Ends the process once the screens are closed and the terminal given back. Nothing of the
@@ -94,12 +108,15 @@ int run_screens() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::end_cleanly_when_memory_runs_out("agendor9: out of memory\n", app::kExitTrouble);
   const app::CommandLine line = app::parse_command_line(argc, argv);
   if (line.mode == app::Mode::kBadUsage) {
     platform::write_standard_error(app::usage_error_text(line.problem));
     return 2;
   }
-  if (std::string failure = enter_directories(line); !failure.empty()) {
+  if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
+    return run_companion(companion, argv);
+  if (std::string failure = app::enter_working_directory(line); !failure.empty()) {
     platform::write_standard_error(failure);
     return 2;
   }
@@ -114,8 +131,8 @@ int main(int argc, char** argv) {
     }
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
-      return finish(
-          app::export_notes(platform::system_files(), date, platform::utc_now(), AGENDOR9_VERSION));
+      return finish(app::export_notes(platform::system_files(), date, platform::utc_now(),
+                                      AGENDOR9_VERSION, line.alarms));
     }
     default:
       end_after_the_screens(run_screens());

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/icalendar.hpp"
 #include "platform/cp437.hpp"
+#include "platform/local_time.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
 #include "values/dates.hpp"
@@ -20,47 +23,11 @@ namespace {
 constexpr std::string_view kPermanent = "PERMANENTE";
 constexpr std::string_view kOnce = "SOLO 1 VEZ";
 
-// The field in UTF-8 without its trailing blanks.
-std::string shown(std::string_view cp437) {
-  std::string text = platform::cp437_to_utf8(cp437);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::string day_month_year(std::int32_t date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(values::DAY(date)),
                 static_cast<int>(values::MONTH(date)), static_cast<int>(values::YEAR(date)));
   return text;
-}
-
-void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  out += day_month_year(date);
-  out += ' ';
-  out += store::day_name(date);
-  out += ' ';
-  out += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
-  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
-    out += ' ';
-    out += text;
-  }
-  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
-    out += " - ";
-    out += comment;
-  }
-  out += '\n';
-}
-
-// FNV-1a over the text, as 16 hexadecimal digits.
-std::string hash_text(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
 }
 
 // What makes a note the same note from one export to the next: its kind, the day it comes back
@@ -83,7 +50,36 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
   return key;
 }
 
+// "agendor9: AGENDO.SAV holds the notes of a run interrupted on 30/12/2026 at 18:45; ..."
+std::string interrupted_run_notice(const platform::FileStatus& kept) {
+  const platform::LocalTime at = platform::local_time_of(kept.modified_ns);
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d at %02d:%02d", at.date.day, at.date.month,
+                at.date.year, at.hour, at.minute);
+  const std::string name = store::clipped(store::kInterruptedFileName);
+  return "agendor9: " + name + " holds the notes of a run interrupted on " + when +
+         "; the next start of agendor9 on a terminal offers to take them\n";
+}
+
 }  // namespace
+
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
+  std::string line = day_month_year(date);
+  line += ' ';
+  line += store::day_name(date);
+  line += ' ';
+  line += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
+  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
+    line += ' ';
+    line += text;
+  }
+  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
+    line += " - ";
+    line += comment;
+  }
+  line += '\n';
+  return line;
+}
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
   ReadNotes read;
@@ -97,56 +93,106 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       [&read, &store](std::string_view error_text) {
         if (!read.trouble.empty()) return;
         read.trouble = "agendor9: cannot read ";
-        read.trouble += values::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
+        read.trouble += store::clipped(store.DATA_NAME);
         read.trouble += ": ";
         read.trouble += error_text;
         read.trouble += '\n';
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (store.interrupted_save_waits() && read.trouble.empty())
+    read.notice = "agendor9: a save of " + store::clipped(store.DATA_NAME) +
+                  " was interrupted; the notes are read as the next start of the screens will "
+                  "keep them\n";
+  if (const std::optional<platform::FileStatus> kept = store.interrupted_run())
+    read.notice += interrupted_run_notice(*kept);
   return read;
 }
 
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
   const std::int32_t today = values::TODAY(date);
   ReadNotes read = read_notes(files, today);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  if (!read.trouble.empty())
+    return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   // The list is in date order; a note whose date is no day number falls on no day.
   for (const store::NOTE_REC& note : read.notes) {
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day >= today && day <= today + days) append_line(outcome.out, note, day);
+    if (day >= today && day <= today + days) outcome.out += printed_note(note, day);
   }
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
   return outcome;
 }
 
-ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version) {
-  const std::int32_t today = values::TODAY(date);
+std::string shown(std::string_view cp437) {
+  std::string text = platform::cp437_to_utf8(cp437);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string digest_text(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today) {
+  std::vector<IdentifiedNote> identified;
+  // Equal notes are told apart by their place among the equal ones.
+  std::map<std::string, int> seen;
+  for (const store::NOTE_REC& note : notes) {
+    store::NOTE_REC aged = note;
+    if (store::age(aged, today) == store::Fate::kDrop) continue;
+    IdentifiedNote& known = identified.emplace_back();
+    known.note = note;
+    known.stored_day = store::stored_day_number(note.NOTE_DATE());
+    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    if (known.stored_day == 0) continue;
+    const std::string key = identity(note, known.stored_day);
+    known.uid = digest_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9";
+  }
+  return identified;
+}
+
+IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today) {
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+  IdentifiedNotes identified{
+      .notes = {}, .trouble = std::move(read.trouble), .notice = std::move(read.notice)};
+  if (identified.trouble.empty()) identified.notes = identify(read.notes, today);
+  return identified;
+}
+
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms) {
+  return {.start = known.stored_day,
+          .yearly = known.note.NOTE_KIND()[0] != 'S',
+          .summary = shown(known.note.NOTE_TEXT()),
+          .description = shown(known.note.NOTE_COMMENT()),
+          .uid = known.uid,
+          .alarm = alarms};
+}
+
+ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                          const platform::UtcTime& now, std::string_view version, bool alarms) {
+  IdentifiedNotes identified = identified_notes(files, values::TODAY(date));
+  if (!identified.trouble.empty())
+    return {.out = {}, .err = identified.notice + identified.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = identified.notice, .code = kExitPrinted};
   std::vector<CalendarEvent> events;
-  // Equal notes are told apart by their place among the equal ones.
-  std::map<std::string, int> seen;
-  for (const store::NOTE_REC& note : read.notes) {
-    store::NOTE_REC aged = note;
-    if (store::age(aged, today) == store::Fate::kDrop) continue;
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day == 0) {
+  for (const IdentifiedNote& known : identified.notes) {
+    if (known.stored_day == 0) {
       outcome.err +=
-          "agendor9: a note without a valid date is left out: " + shown(note.all()) + "\n";
+          "agendor9: a note without a valid date is left out: " + shown(known.note.all()) + "\n";
       continue;
     }
-    const std::string key = identity(note, day);
-    events.push_back({.start = day,
-                      .yearly = note.NOTE_KIND()[0] != 'S',
-                      .summary = shown(note.NOTE_TEXT()),
-                      .description = shown(note.NOTE_COMMENT()),
-                      .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"});
+    events.push_back(event_of(known, alarms));
   }
   outcome.out = icalendar(events, now, version);
   return outcome;

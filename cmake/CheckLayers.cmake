@@ -18,11 +18,16 @@ set(layers
   "platform/terminal      platform platform/terminal"
   "platform/headless      platform platform/headless"
   "platform/save_pauses   platform platform/save_pauses"
+  "platform/session_bus   platform platform/session_bus"
   "values                 platform values"
   "forms                  platform values forms"
   "store                  platform values store"
   "app                    platform values forms store app"
   "app/fuzz               platform platform/headless values forms store app"
+  "calendars              platform values store calendars"
+  "import                 platform platform/terminal values store app calendars import"
+  "sync                   platform values store app calendars sync"
+  "sync/main              platform platform/terminal platform/save_pauses values store app calendars sync"
   "tests/forms            platform platform/headless values forms tests/forms tests/support"
   "tests/store            platform platform/headless values store tests/store tests/support"
   "tests/app              platform platform/headless values forms store app greeting tests/app tests/support"
@@ -30,6 +35,8 @@ set(layers
   "tests/options          platform values options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
   "tests/support          platform platform/headless values store tests/support"
+  "notify                 platform values store app notify"
+  "notify/main            platform platform/terminal platform/session_bus values store app notify"
   "bench                  platform platform/terminal platform/headless values forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
 set(further_program platform platform/terminal values forms store app)

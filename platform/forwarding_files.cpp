@@ -55,6 +55,11 @@ int ForwardingFiles::link(const std::string& existing, const std::string& new_pa
   return next_.link(existing, new_path);
 }
 
+int ForwardingFiles::make_directory(const std::string& path, unsigned mode) {
+  if (int error = before({.call = FileCall::kMakeDirectory, .path = path})) return error;
+  return next_.make_directory(path, mode);
+}
+
 int ForwardingFiles::sync_directory(const std::string& path) {
   if (int error = before({.call = FileCall::kSyncDirectory, .path = path})) return error;
   return next_.sync_directory(path);
@@ -63,6 +68,14 @@ int ForwardingFiles::sync_directory(const std::string& path) {
 int ForwardingFiles::status(const std::string& path, FileStatus& status) {
   if (int error = before({.call = FileCall::kStatus, .path = path})) return error;
   return next_.status(path, status);
+}
+
+int ForwardingFiles::list_directory(const std::string& path, std::vector<std::string>& names) {
+  if (int error = before({.call = FileCall::kListDirectory, .path = path})) {
+    names.clear();
+    return error;
+  }
+  return next_.list_directory(path, names);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ int ReadOnlyFiles::before(const FileRequest& request) {
     case FileCall::kSeek:
     case FileCall::kClose:
     case FileCall::kStatus:
+    case FileCall::kListDirectory:
       return 0;
     case FileCall::kWrite:
     case FileCall::kSync:
@@ -24,6 +25,7 @@ int ReadOnlyFiles::before(const FileRequest& request) {
     case FileCall::kRename:
     case FileCall::kLink:
     case FileCall::kSyncDirectory:
+    case FileCall::kMakeDirectory:
       return -EROFS;
   }
   return -EROFS;

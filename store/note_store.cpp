@@ -7,6 +7,7 @@
 #include <cassert>
 #include <utility>
 
+#include "store/run_lock.hpp"
 #include "values/dates.hpp"
 
 namespace store {
@@ -19,7 +20,12 @@ constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
 constexpr std::string_view kReadInPart = " READ IN PART: ";
 constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
 constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
-constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: THAT VERSION IS ";
+constexpr std::string_view kNoCompleteFile = "INTERRUPTED SAVE LEFT NO COMPLETE FILE";
+constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ";
+constexpr std::string_view kSavedChanged = "SAVED; ";
+constexpr std::string_view kThatVersionIs = ": THAT VERSION IS ";
+constexpr std::string_view kNotSavedChanged = "NOT SAVED: ";
+constexpr std::string_view kCannotBecome = "AND CANNOT BECOME ";
 
 // Moves the note to its first anniversary on or after today, year by year from its stored
 // month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
@@ -79,10 +85,18 @@ SavePaths NoteStore::save_paths() const {
   return save_paths_of(files_, directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
 }
 
+// The kept list has its name for the backup's too: a list kept before is replaced by the newer
+// one in the one rename, and nothing is left beside it.
+SavePaths NoteStore::interrupted_paths() const {
+  const std::string name = clipped(kInterruptedFileName);
+  return {save_paths().directory, name, name};
+}
+
 void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
   if (!save_refusal_.empty()) return;
   save_refusal_ = "NOT SAVED, ";
-  save_refusal_ += clipped(DATA_NAME);
+  // The file that was being read: the data file, or the kept notes of an interrupted run.
+  save_refusal_ += clipped(FILE_NAME);
   save_refusal_ += why;
   save_refusal_ += reason;
 }
@@ -107,6 +121,21 @@ bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
   return true;
 }
 
+bool NoteStore::read_complete_file(const StopBox& stop_box) {
+  const SavePaths paths = save_paths();
+  // A status that fails here fails again when the data file is opened, which says why.
+  const InterruptedSave left = find_interrupted_save(files_, paths);
+  interrupted_save_waits_ = left.waits;
+  if (!left.waits) return true;
+  if (left.complete.empty()) {
+    stop_box(kNoCompleteFile);
+    refuse_saving(kNotRead, kNoCompleteFile);
+    return false;
+  }
+  if (left.complete != paths.data) NOTE_FILE.stand_in(left.complete);
+  return true;
+}
+
 bool NoteStore::unchanged_since_loaded() {
   platform::FileStatus now;
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
@@ -116,21 +145,36 @@ bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
   if (age(file_buffer, today) == Fate::kDrop) return true;
   list_buffer = file_buffer;
   if (NOTE_LIST.add_unsorted(list_buffer)) return true;
-  // The list is full: once said, the rest of the file would not fit either.
+  // The list is full: once said, the rest of the file would not fit either. Where memory ran
+  // out before the list's last place, the rest of the file is there still, and a save would
+  // lose it; past the last place, no run could ever hold it.
   stop_box(kInsufficientMemory);
+  if (NOTE_LIST.LIST_COUNT() < NoteList::kMaxEntries)
+    refuse_saving(kReadInPart, kInsufficientMemory);
   return false;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
-                           const StopBox& stop_box) {
+                           const StopBox& stop_box, Source source) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
-  std::string left_over =
-      access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
-  if (!left_over.empty()) {
-    stop_box(left_over);
-    refuse_saving(kSaveLeftOver, left_over);
+  const Recovery recovery =
+      access_ == Access::kReadOnly ? Recovery{} : recover_interrupted_save(files_, save_paths());
+  if (!recovery.error.empty()) {
+    stop_box(recovery.error);
+    // Files that cannot even be looked at are no interrupted save: nothing of them is read.
+    refuse_saving(recovery.looked ? kSaveLeftOver : kNotRead, recovery.error);
   }
-  if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
+  // A keeping of an interrupted run that was itself cut short leaves only its temporary file.
+  if (access_ == Access::kReadWrite) recover_interrupted_save(files_, interrupted_paths());
+  if (source == Source::kInterruptedRun && interrupted_run()) {
+    FILE_NAME = kInterruptedFileName;
+    took_interrupted_run_ = true;
+  }
+  const bool may_create =
+      recovery.error.empty() && access_ == Access::kReadWrite && !took_interrupted_run_;
+  const bool readable =
+      recovery.looked && (access_ == Access::kReadWrite || read_complete_file(stop_box));
+  if (readable && open_data_file(may_create, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
@@ -160,17 +204,82 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     NOTE_FILE.close();
   }
   NOTE_LIST.sort_added();
+  if (took_interrupted_run_) {
+    // The data file as it is now is the one that the next save replaces as the previous one.
+    FILE_NAME = DATA_NAME;
+    files_.status(NOTE_FILE.path(), loaded_);
+  }
+}
+
+std::optional<platform::FileStatus> NoteStore::interrupted_run() const {
+  platform::FileStatus status;
+  if (files_.status(interrupted_paths().data, status) != 0 || !status.is_regular) return {};
+  return status;
+}
+
+std::string NoteStore::discard_interrupted_run() {
+  const int removed = files_.remove(interrupted_paths().data);
+  return platform::cause_of(removed) == platform::Cause::kMissing ? std::string()
+                                                                  : platform::error_text(removed);
+}
+
+SaveOutcome NoteStore::save_interrupted_run() {
+  assert(access_ == Access::kReadWrite && "a store that only reads never saves");
+  if (!save_refusal_.empty() || !NOTE_LIST.changed()) return {};
+  const SavePaths paths = interrupted_paths();
+  const std::string data_path = save_paths().data;
+  platform::FileStatus kept, data;
+  for (auto [path, status] : {std::pair{&paths.data, &kept}, std::pair{&data_path, &data}})
+    if (int looked = files_.status(*path, *status); looked < 0)
+      return {false, platform::error_text(looked)};
+  // What is there is the version to replace, whoever wrote it; the notes are no more open to
+  // others in it than in the data file; and with no backup by design, none is missed.
+  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, kept, data.exists ? data.mode : 0666);
+  if (outcome.saved) outcome.message.clear();
+  return outcome;
+}
+
+std::string NoteStore::remove_taken_run() {
+  took_interrupted_run_ = false;
+  const std::string failure = discard_interrupted_run();
+  if (failure.empty()) return {};
+  return "SAVED, BUT " + clipped(kInterruptedFileName) + " NOT REMOVED: " + failure;
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
-  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
+  const SavePaths paths = save_paths();
+  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, loaded_);
+  // The file put in place is the run's now: another name of it is kept out as the one loaded
+  // was.
+  if (outcome.saved) lock_saved_notes(files_, paths);
+  if (outcome.saved && took_interrupted_run_)
+    if (std::string failure = remove_taken_run(); !failure.empty())
+      outcome.message += (outcome.message.empty() ? "" : "\n") + failure;
   // A file that another program wrote while the list was on the screen became the backup like
-  // any previous file; the user is told, since that version is now only there.
-  if (outcome.replaced_a_changed_file && outcome.message.empty())
-    outcome.message =
-        "SAVED; " + clipped(DATA_NAME) + std::string(kChangedSinceRead) + clipped(BACKUP_NAME);
+  // any previous file, or was kept aside; the user is told where, since that version is now
+  // only there. The save's own message, when it has one, stays on the line above.
+  const std::string changed = clipped(DATA_NAME) + std::string(kChangedSinceRead);
+  switch (outcome.changed_file) {
+    case ChangedFile::kNone:
+      break;
+    case ChangedFile::kRefused:
+      outcome.message = std::string(kNotSavedChanged) + changed + "\n" +
+                        std::string(kCannotBecome) + clipped(BACKUP_NAME) + ": " +
+                        outcome.changed_file_detail;
+      break;
+    case ChangedFile::kBackup:
+    case ChangedFile::kKeptAside: {
+      const std::string& kept = outcome.changed_file_detail;
+      const std::string where = outcome.changed_file == ChangedFile::kBackup
+                                    ? clipped(BACKUP_NAME)
+                                    : kept.substr(kept.rfind('/') + 1);
+      outcome.message += outcome.message.empty() ? std::string(kSavedChanged) : "\n";
+      outcome.message += changed + std::string(kThatVersionIs) + where;
+      break;
+    }
+  }
   return outcome;
 }
 
