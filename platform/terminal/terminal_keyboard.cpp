@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/terminal/system_clock.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
 
 namespace platform::terminal {
 namespace {
@@ -43,7 +44,7 @@ void TerminalKeyboard::keep(KeyPress press) {
     press.paste = pastes_;
   } else if (waiting_.size() >= kTypeAhead) {
     // The buffer is full: the key is lost, and the bell says so once until there is room.
-    if (!full_bell_rung_) session_.write("\a");
+    if (!full_bell_rung_) session_.write(sequence::kBell);
     full_bell_rung_ = true;
     return;
   }

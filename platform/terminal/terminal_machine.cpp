@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/file_system.hpp"
+#include "platform/process_end.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/shell_commands.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -28,7 +29,7 @@ class TerminalProcess final : public Process {
   explicit TerminalProcess(TerminalSession& session) : session_(session) {}
   [[noreturn]] void exit(int code) override {
     session_.give_back();
-    std::exit(code);
+    end_process(code);
   }
   void hold_stops(bool hold) override { session_.hold_stops(hold); }
   void set_on_hang_up(std::function<void()> deed) override {
@@ -84,8 +85,11 @@ struct TerminalMachine::Parts {
   Environment& environment = system_environment();
   KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
-  TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
-  TerminalDisplay display{session, render_options(environment, session, console)};
+  // The callbacks reach parts built after the one they are given to; they are only called once
+  // every part is there.
+  TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console, [this] { display.refresh(false); }};
+  TerminalDisplay display{session, render_options(environment, session, console),
+                          [this](std::int64_t duration_ns) { clock.sleep_for(duration_ns); }};
   TerminalSpeaker speaker{session, STDOUT_FILENO, environment.get("SSH_CONNECTION").has_value()};
   LocalDate date;
   HeapMemory memory;
@@ -101,10 +105,6 @@ struct TerminalMachine::Parts {
 
 TerminalMachine::TerminalMachine(std::vector<std::string> program_directories)
     : parts_(std::make_unique<Parts>(std::move(program_directories))) {
-  parts_->session.on_resize = [this] { parts_->display.refresh(false); };
-  parts_->display.hold_for = [this](std::int64_t duration_ns) {
-    parts_->clock.sleep_for(duration_ns);
-  };
   // Nothing of the program is shown, and nothing of it runs, before the window can show it.
   parts_->keyboard.hold_while_too_small();
 }
