@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/file_system.hpp"
 #include "platform/process_end.hpp"
@@ -57,8 +55,8 @@ class KeyLog {
     if (!path || path->empty()) return;
     fd_ = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd_ < 0)
-      std::fprintf(stderr, "agendor9: AGENDOR9_KEYLOG: %s: %s (no key log written)\n",
-                   path->c_str(), std::strerror(errno));
+      write_standard_error("agendor9: AGENDOR9_KEYLOG: " + *path + ": " + system_error_text(errno) +
+                           " (no key log written)\n");
   }
   KeyLog(const KeyLog&) = delete;
   KeyLog& operator=(const KeyLog&) = delete;
