@@ -540,6 +540,18 @@ TEST(KeyDecoder, EachSequenceIsReadAfresh) {
        {key_event('n'), key_event(k::kUp), kRefused}},
       {"an accent after Ctrl-Break", "n\x03\xcc\x83", {key_event('n'), kBreak, kRefused}},
       {"a second accent on a composed letter", "e\xcc\x81\xcc\x81", {key_event(0x82), kRefused}},
+      {"a cut character: what follows its breaking byte is no character",
+       "\xc3x\xb1",
+       {key_event('x')}},
+      {"a stray continuation byte after a character", "\xc3\xb1\xb1", {key_event(0xA4)}},
+      {"F8 leads nothing", "\xf8\x90\x80\x80", {}},
+      {"an overlong sequence is dropped also where its start makes a key",
+       "\x1b[" + std::string(80, ';') + "H",
+       {}},
+      {"the intermediate byte /", "\x1b[1/A", {}},
+      {"SS3 with the parameter 0 is the plain key", "\x1bO0P", {key_event(k::f(1))}},
+      {"SS3 with an unknown final byte", "\x1bO~", {}},
+      {"a cursor style that is no number", "\x1bP1$r4x q\x1b\\", {}},
   });
   // A paste whose end never came is over at the silence: Enter is a key again.
   KeyDecoder decoder;
