@@ -26,6 +26,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. pkg-config finds
-# libvterm for the end-to-end tests (no package above brings it).
+# libvterm for the end-to-end tests (no package above brings it). lintian checks the package;
+# khal, calcurse and libical's bindings (python3-gi, gir1.2-ical-3.0) import the iCalendar
+# export, python3-dateutil expands its rules for python3-icalendar.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
-               pkg-config libvterm-dev faketime tmux python3-icalendar dpkg-dev)
+               pkg-config libvterm-dev faketime tmux python3-icalendar python3-dateutil dpkg-dev
+               lintian khal calcurse python3-gi gir1.2-ical-3.0)
