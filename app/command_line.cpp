@@ -16,7 +16,9 @@ enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption, kExpo
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
 
-constexpr char kShortOptions[] = "+:C:";
+// Options and other arguments may come in any order (getopt_long moves the others to the end),
+// so that --help anywhere is seen.
+constexpr char kShortOptions[] = ":C:h";
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"today", no_argument, nullptr, kTodayOption},
@@ -44,11 +46,12 @@ constexpr char kHelp[] =
     "                       from 1 to 366), one a line, and end\n"
     "      --export-ical    write every note as an iCalendar file (RFC 5545) on\n"
     "                       standard output, and end\n"
-    "      --help           show this text and end\n"
+    "  -h, --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today and --next: 0 when a note was printed, 1 when there was\n"
-    "none, 2 for a bad command line or a data file that cannot be read.\n"
+    "none, 2 for a bad command line, a data file that cannot be read or a failing\n"
+    "standard output.\n"
     "See agendor9(1) for the keys.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -94,30 +97,54 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   CommandLine line;
   // The usual start has no arguments: getopt's code is then not even paged in.
   if (argc <= 1) return line;
+  // --help and --version win over every other argument, as in GNU's programs: the first
+  // problem of the rest is told only when neither is given.
+  bool help = false;
+  bool version = false;
+  std::string problem;
+  auto note_problem = [&problem](std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  };
   std::string mode_option;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
   for (int code; (code = getopt_long(argc, argv, kShortOptions, kLongOptions, &index)) != -1;) {
-    if (code == '?' || code == ':') return bad_usage(refusal(code, argv));
+    if (code == '?' || code == ':') {
+      note_problem(refusal(code, argv));
+      continue;
+    }
     if (code == 'C') {
       line.directories.emplace_back(optarg);
       continue;
     }
+    if (code == 'h' || code == kHelpOption) {
+      help = true;
+      continue;
+    }
+    if (code == kVersionOption) {
+      version = true;
+      continue;
+    }
     const std::string given = std::string("--") + kLongOptions[index].name;
-    if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
-    if (!mode_option.empty())
-      return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
-    mode_option = given;
-    if (code == kNextOption && !read_days(optarg, line.days))
-      return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
-                       optarg + "'");
-    line.mode = code == kHelpOption      ? Mode::kHelp
-                : code == kVersionOption ? Mode::kVersion
-                : code == kExportOption  ? Mode::kExportNotes
-                                         : Mode::kPrintNotes;
+    if (mode_option == given) {
+      note_problem("option '" + given + "' is given twice");
+    } else if (!mode_option.empty()) {
+      note_problem("options '" + mode_option + "' and '" + given + "' do not go together");
+    } else if (code == kNextOption && !read_days(optarg, line.days)) {
+      note_problem(std::string("option '--next' needs a number of days from 1 to 366, not '") +
+                   optarg + "'");
+    }
+    if (mode_option.empty()) mode_option = given;
+    line.mode = code == kExportOption ? Mode::kExportNotes : Mode::kPrintNotes;
   }
-  if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
+  if (optind < argc) note_problem(std::string("unexpected argument '") + argv[optind] + "'");
+  if (help || version) {
+    CommandLine text;
+    text.mode = help ? Mode::kHelp : Mode::kVersion;
+    return text;
+  }
+  if (!problem.empty()) return bad_usage(std::move(problem));
   return line;
 }
 

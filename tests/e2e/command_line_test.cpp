@@ -51,14 +51,21 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: option '--next' is given twice\n") + kTryHelp},
-      {{"--help", "--version"},
-       2,
-       "",
-       std::string("agendor9: options '--help' and '--version' do not go together\n") + kTryHelp},
-      {{"-C", "no such directory", "--help"},
+      {{"-C", "no such directory", "--today"},
        2,
        "",
        "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
+      // -h is --help; --help and --version win over everything else, as in GNU's programs
+      // (--help over --version), and need no directory of -C.
+      {{"-h"}, 0, "Usage: agendor9 ", ""},
+      {{"--help", "--version"}, 0, "Usage: agendor9 ", ""},
+      {{"--version", "-h"}, 0, "Usage: agendor9 ", ""},
+      {{"--today", "--export-ical", "--help"}, 0, "Usage: agendor9 ", ""},
+      {{"--next", "0", "--version"}, 0, "agendor9 9.0.0\n", ""},
+      {{"--bogus", "--version", "AGENDO.FIL"}, 0, "agendor9 9.0.0\n", ""},
+      {{"AGENDO.FIL", "--help"}, 0, "Usage: agendor9 ", ""},
+      {{"-C", "no such directory", "--help"}, 0, "Usage: agendor9 ", ""},
+      {{"--today", "--today", "--version"}, 0, "agendor9 9.0.0\n", ""},
       {{}, 1, "", "agendor9: needs a terminal on standard input and standard output\n"},
   };
   for (const Case& c : cases) {
