@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -61,6 +62,9 @@ struct Restore {
   std::size_t leave_length = 0;
 };
 Restore g_restore;
+// The time spent stopped, added to by the stop handler.
+std::atomic<std::int64_t> g_stopped_ns{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "written by a signal handler");
 int g_signal_pipe[2] = {-1, -1};
 bool g_session_exists = false;
 
@@ -197,6 +201,8 @@ void install_stop_handler(int signal_number) {
 // note of SIGCONT).
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
+  // The time the program's display is away, which its clock does not count.
+  const std::int64_t stop_start = monotonic_ns();
   bool was_taken = g_restore.taken;
   restore_terminal();
   act_as_without_handler(signal_number);
@@ -206,6 +212,7 @@ void on_stop_signal(int signal_number) {
   sigprocmask(SIG_BLOCK, &stops, nullptr);
   install_stop_handler(signal_number);
   if (was_taken) retake_terminal();
+  g_stopped_ns += monotonic_ns() - stop_start;
   // Shown anew, as after a resize (also where the stop was refused: a process group that no
   // shell waits for is never stopped).
   note_signal('C');
@@ -472,6 +479,14 @@ bool TerminalSession::console_font_in_cp437_order() const {
 void TerminalSession::hold_stops(bool hold) {
   sigset_t stops = stop_signals();
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+void TerminalSession::suspend() {
+  ::kill(0, SIGTSTP);
+}
+
+std::int64_t TerminalSession::stopped_ns() const {
+  return g_stopped_ns;
 }
 
 void TerminalSession::ignore_interrupts(bool ignore) {
