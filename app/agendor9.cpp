@@ -25,12 +25,15 @@ constexpr std::string_view kHelpFile = "AGENDOR";
 constexpr std::string_view kBirthdayWord = "CUMPLE";
 constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
 
-// The red window with today's date, exactly as long as the tune lasts; it waits for no key.
+// The red window with today's date, exactly as long as the tune lasts; it waits for no key. A
+// Ctrl-Break pressed meanwhile is acted on at the tune's loop test, after the tone under way.
 void SHOW_ALERT(FormService& forms) {
   forms.OPEN_SCREEN(ALERT_WINDOW);
   forms.ASSIGN(ALERT_WINDOW, kAlertDate, forms::TODAY(forms.machine().date));
-  for (const Tone& tone : ALERT_TUNE)
+  for (const Tone& tone : ALERT_TUNE) {
     forms.TONE(tone.frequency, tone.hundredths);
+    forms.test_break();
+  }
   forms.CLOSE_SCREEN(ALERT_WINDOW);
 }
 
@@ -52,6 +55,8 @@ void SHOW_GREETING(FormService& forms, store::DataFile& file) {
 // birthday. The search tries every position (step 1): the default step, the length of the
 // word, would look only at positions 1, 7, 13 ...
 void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
+  // A Ctrl-Break pressed since the last note was announced is acted on before this one.
+  forms.test_break();
   const forms::Text upper = forms::UPPER(note.NOTE_TEXT(), forms.settings());
   if (forms::INSTRING(kBirthdayWord, upper, 1) > 0)
     SHOW_GREETING(forms, file);
