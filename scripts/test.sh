@@ -26,8 +26,8 @@ if ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$
   echo "release: build failed"
   status=1
 else
-  ctest --test-dir build/release -L package -j "$jobs" --output-on-failure --timeout 600 \
-    >build/release/ctest.log 2>&1 || status=1
+  ctest --test-dir build/release -L package --no-tests=error -j "$jobs" --output-on-failure \
+    --timeout 600 >build/release/ctest.log 2>&1 || status=1
   grep -E 'tests passed|tests failed' build/release/ctest.log | sed "s/^/release: /"
   grep -A200 'The following tests FAILED' build/release/ctest.log || true
 fi
