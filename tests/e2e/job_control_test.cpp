@@ -63,12 +63,27 @@ bool screen_back(PtyTerminal& terminal, const std::string& text) {
   return false;
 }
 
+// Pumps until the shell waits for a command: its prompt on the last line written, the program's
+// screen gone (what is typed before would reach the program as it ends).
+bool shell_waits(PtyTerminal& terminal) {
+  for (int waited = 0; waited < kStartMs; waited += 20) {
+    int row = terminal.screen().rows();
+    while (row > 1 && terminal.screen().text(row).find_first_not_of(' ') == std::string::npos)
+      --row;
+    const std::string last = terminal.screen().text(row);
+    if (!terminal.screen().alternate_screen() &&
+        last.substr(0, last.find_last_not_of(' ') + 1) + " " == kPrompt)
+      return true;
+    terminal.pump(20);
+  }
+  return false;
+}
+
 void leave_program_and_shell(PtyTerminal& terminal) {
   terminal.type(keys::kShiftEsc);
-  ASSERT_TRUE(terminal.wait_for(std::string(kPrompt), kStartMs)) << terminal.screen_text();
-  EXPECT_FALSE(terminal.screen().alternate_screen());
+  ASSERT_TRUE(shell_waits(terminal)) << terminal.screen_text();
   terminal.type("exit\r");
-  EXPECT_TRUE(WIFEXITED(terminal.wait_exit(kStartMs)));
+  EXPECT_TRUE(WIFEXITED(terminal.wait_exit(kStartMs))) << terminal.screen_text();
 }
 
 TEST(JobControl, CtrlZStopsTheProgramAndFgBringsItBack) {
@@ -85,7 +100,7 @@ TEST(JobControl, CtrlZStopsTheProgramAndFgBringsItBack) {
   const std::string data = notes_file(3);
   write_bytes(directory.file("AGENDO.FIL"), data);
   PtyTerminal terminal(shell_in(directory));
-  ASSERT_TRUE(terminal.wait_for(std::string(kPrompt), kStartMs)) << terminal.screen_text();
+  ASSERT_TRUE(shell_waits(terminal)) << terminal.screen_text();
   terminal.type(std::string(AGENDOR9_BINARY) + "\r");
   ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
   terminal.type(keys::kDown);
@@ -115,7 +130,7 @@ TEST(JobControl, AStopDuringTheAlertKeepsItsTimeLeft) {
   TestDirectory directory;
   write_bytes(directory.file("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(shell_in(directory, fake_date_environment("1990-12-25")));
-  ASSERT_TRUE(terminal.wait_for(std::string(kPrompt), kStartMs)) << terminal.screen_text();
+  ASSERT_TRUE(shell_waits(terminal)) << terminal.screen_text();
   terminal.type(std::string(AGENDOR9_BINARY) + "\r");
   ASSERT_TRUE(shows(terminal, kAlert)) << terminal.screen_text();
   const long long shown = now_ms();
