@@ -11,14 +11,14 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/shell_modes.hpp"
+#include "app/working_directory.hpp"
+#include "platform/companion.hpp"
 #include "platform/file_system.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_machine.hpp"
-#ifdef AGENDOR9_SAVE_PAUSES
-#include "platform/save_pauses/pausing_files.hpp"
-#endif
+#include "run_application.hpp"
 
 namespace {
 
@@ -40,14 +40,6 @@ int finish(const app::ShellOutcome& outcome) {
   return printed != 0 ? printed : outcome.code;
 }
 
-// Enters the directories of -C in turn; empty, or the message when one cannot be entered.
-std::string enter_directories(const app::CommandLine& line) {
-  for (const std::string& directory : line.directories)
-    if (std::string failure = platform::change_directory(directory); !failure.empty())
-      return "agendor9: cannot change to directory '" + directory + "': " + failure + "\n";
-  return {};
-}
-
 // Where the greeting program is looked for after PATH: the installation's directory for the
 // program's helpers; a program run from its build tree also finds the one built beside it.
 std::vector<std::string> greeting_directories(bool from_build_tree) {
@@ -62,6 +54,22 @@ std::vector<std::string> help_directories(bool from_build_tree) {
   std::vector<std::string> directories{AGENDOR9_DATA_DIR};
   if (from_build_tree) directories.emplace_back(AGENDOR9_SOURCE_DIR "/data");
   return directories;
+}
+
+// Where the companions are: the installation's directory for the program's helpers; a program
+// run from its build tree starts the ones built beside it, and only those, so that a test of the
+// tree never runs an installed companion of another version.
+std::vector<std::string> companion_directories() {
+  if (platform::program_runs_from(AGENDOR9_BUILD_DIR)) return {AGENDOR9_BUILD_DIR};
+  return {AGENDOR9_LIBEXEC_DIR};
+}
+
+// Hands the mode to its companion; returns only when that could not be started.
+int run_companion(std::string_view name, char* const argv[]) {
+  const std::string failure = platform::become_companion(companion_directories(), name, argv);
+  platform::write_standard_error("agendor9: cannot start " + std::string(name) + ": " + failure +
+                                 "\n");
+  return 2;
 }
 
 int run_screens() {
@@ -79,19 +87,7 @@ int run_screens() {
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directories = help_directories(from_build_tree);
-#ifdef AGENDOR9_SAVE_PAUSES
-  // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
-  // for the test (see platform/save_pauses/).
-  if (const char* marker = std::getenv("AGENDOR9_SAVE_PAUSE_MARKER")) {
-    platform::Machine& real = machine.machine();
-    platform::save_pauses::PausingFiles files(real.files, marker);
-    platform::Machine paused{real.display,     real.keyboard, real.timer,    real.speaker,
-                             real.date,        real.memory,   real.commands, files,
-                             real.environment, real.process};
-    return app::run(paused, options);
-  }
-#endif
-  return app::run(machine.machine(), options);
+  return run_application(machine.machine(), options);
 }
 
 // Ends the process once the screens are closed and the terminal given back. Nothing of the
@@ -118,7 +114,9 @@ int main(int argc, char** argv) {
   // Before the directories of -C: the texts need none of them.
   if (line.mode == app::Mode::kHelp) return print(app::help_text());
   if (line.mode == app::Mode::kVersion) return print(app::version_text(AGENDOR9_VERSION));
-  if (std::string failure = enter_directories(line); !failure.empty()) {
+  if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
+    return run_companion(companion, argv);
+  if (std::string failure = app::enter_working_directory(line); !failure.empty()) {
     platform::write_standard_error(failure);
     return 2;
   }

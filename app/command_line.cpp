@@ -148,6 +148,10 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   return line;
 }
 
+std::string_view companion_of(Mode /*mode*/) {
+  return {};
+}
+
 std::string help_text() {
   return kHelp;
 }

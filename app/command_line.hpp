@@ -29,6 +29,10 @@ struct CommandLine {
 
 CommandLine parse_command_line(int argc, char* const argv[]);
 
+// The companion program that runs the mode (see platform/companion.hpp), started with the same
+// command line, which it reads again with parse_command_line; empty when this program runs it.
+std::string_view companion_of(Mode mode);
+
 // The text of --help: every option, in lines of at most 79 columns.
 std::string help_text();
 // The text of --version: the version, the copyright and the licence.

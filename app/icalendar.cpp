@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace app {
 namespace {
@@ -18,9 +18,9 @@ bool continues_character(char byte) {
 
 std::string date_value(std::int32_t day_number) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(forms::YEAR(day_number)),
-                static_cast<int>(forms::MONTH(day_number)),
-                static_cast<int>(forms::DAY(day_number)));
+  std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(values::YEAR(day_number)),
+                static_cast<int>(values::MONTH(day_number)),
+                static_cast<int>(values::DAY(day_number)));
   return text;
 }
 
@@ -32,7 +32,7 @@ std::string utc_value(const platform::UtcTime& time) {
 }
 
 bool on_leap_day(std::int32_t day_number) {
-  return forms::MONTH(day_number) == 2 && forms::DAY(day_number) == 29;
+  return values::MONTH(day_number) == 2 && values::DAY(day_number) == 29;
 }
 
 void append_event(std::string& out, const CalendarEvent& event, const std::string& stamp) {

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "app/icalendar.hpp"
-#include "forms/dates.hpp"
-#include "forms/values.hpp"
 #include "platform/cp437.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
+#include "values/values.hpp"
 
 namespace app {
 namespace {
@@ -31,8 +31,8 @@ std::string shown(std::string_view cp437) {
 
 std::string day_month_year(std::int32_t date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(forms::DAY(date)),
-                static_cast<int>(forms::MONTH(date)), static_cast<int>(forms::YEAR(date)));
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(values::DAY(date)),
+                static_cast<int>(values::MONTH(date)), static_cast<int>(values::YEAR(date)));
   return text;
 }
 
@@ -69,19 +69,19 @@ std::string hash_text(std::string_view text) {
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment, without trailing blanks.
 std::string identity(const store::NOTE_REC& note, std::int32_t date) {
-  const int month = static_cast<int>(forms::MONTH(date));
-  const int day_of_month = static_cast<int>(forms::DAY(date));
+  const int month = static_cast<int>(values::MONTH(date));
+  const int day_of_month = static_cast<int>(values::DAY(date));
   char day[32];
   if (note.NOTE_KIND()[0] == 'S')
-    std::snprintf(day, sizeof day, "S%04d%02d%02d", static_cast<int>(forms::YEAR(date)), month,
+    std::snprintf(day, sizeof day, "S%04d%02d%02d", static_cast<int>(values::YEAR(date)), month,
                   day_of_month);
   else
     std::snprintf(day, sizeof day, "P%02d%02d", month, day_of_month);
   std::string key = day;
   key += '\0';
-  key += forms::CLIP(note.NOTE_TEXT());
+  key += values::CLIP(note.NOTE_TEXT());
   key += '\0';
-  key += forms::CLIP(note.NOTE_COMMENT());
+  key += values::CLIP(note.NOTE_COMMENT());
   return key;
 }
 
@@ -99,7 +99,7 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       [&read, &store](std::string_view error_text) {
         if (!read.trouble.empty()) return;
         read.trouble = "agendor9: cannot read ";
-        read.trouble += forms::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
+        read.trouble += values::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
         read.trouble += ": ";
         read.trouble += error_text;
         read.trouble += '\n';
@@ -110,7 +110,7 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
 }
 
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
-  const std::int32_t today = forms::TODAY(date);
+  const std::int32_t today = values::TODAY(date);
   const std::int32_t last = today + days;
   ReadNotes read = read_notes(files, today);
   if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
@@ -148,7 +148,7 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
 
 ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
                           const platform::UtcTime& now, std::string_view version) {
-  const std::int32_t today = forms::TODAY(date);
+  const std::int32_t today = values::TODAY(date);
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);

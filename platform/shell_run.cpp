@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -31,6 +32,11 @@ void write_standard_error(std::string_view message) {
     if (n <= 0) return;
     message.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
 }
 
 std::string change_directory(const std::string& path) {

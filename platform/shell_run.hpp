@@ -12,6 +12,8 @@ namespace platform {
 std::string write_standard_output(std::string_view bytes);
 // Writes the message on standard error, as far as that goes.
 void write_standard_error(std::string_view message);
+// The value of the environment variable; empty when it is not set.
+std::string environment_value(const char* name);
 // Makes the directory the working directory; empty, or the system's reason it could not.
 std::string change_directory(const std::string& path);
 

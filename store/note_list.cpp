@@ -19,7 +19,7 @@ namespace {
 using Order = std::vector<std::uint32_t>;
 
 bool date_before(std::string_view a, std::string_view b) {
-  return forms::compare(a, b) < 0;
+  return values::compare(a, b) < 0;
 }
 
 // The stable order by dates that are all five-digit day numbers, as they are in every file the
