@@ -122,6 +122,30 @@ TEST(JobControl, CtrlZStopsTheProgramAndFgBringsItBack) {
   EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
 }
 
+// A program that no shell waits for (here the leader of the terminal's session) cannot be
+// stopped by the system: Ctrl-Z gives the terminal back and takes it again at once, as SIGTSTP
+// does there, and the program goes on.
+TEST(JobControl, WithoutAShellCtrlZGivesTheTerminalBackAndGoesOn) {
+  TestDirectory directory;
+  const std::string data = notes_file(3);
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  PtyTerminal terminal(program_in(directory));
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  const std::size_t before = terminal.output().size();
+  terminal.type("\x1a");
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  terminal.pump(300);
+  const std::size_t left = terminal.output().find("\x1b[?1049l", before);
+  ASSERT_NE(left, std::string::npos) << "the terminal was not given back";
+  EXPECT_NE(terminal.output().find("\x1b[?1049h", left), std::string::npos);
+  EXPECT_TRUE(terminal.screen().alternate_screen());
+  terminal.type(keys::kDown);
+  EXPECT_TRUE(terminal.wait_gone("NOTA 0", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kShiftEsc);
+  EXPECT_TRUE(WIFEXITED(terminal.wait_exit(kStartMs)));
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), data);
+}
+
 // Stopped 1 second into the alert and brought back 4 seconds later: the program's clock did not
 // run meanwhile, so the alert is shown again for the time it had left, with its tune (the
 // tone under way rings again), about 3.3 seconds in all.
