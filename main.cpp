@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     }
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
-      return finish(
-          app::export_notes(platform::system_files(), date, platform::utc_now(), AGENDOR9_VERSION));
+      return finish(app::export_notes(platform::system_files(), date, platform::utc_now(),
+                                      AGENDOR9_VERSION, line.alarms));
     }
     default:
       end_after_the_screens(run_screens());

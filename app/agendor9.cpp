@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "app/anniversary_list.hpp"
+#include "app/birthday.hpp"
 #include "app/list_screen.hpp"
+#include "app/shell_modes.hpp"
 #include "app/start_screens.hpp"
 #include "forms/keys.hpp"
+#include "forms/screen_geometry.hpp"
 #include "store/note_store.hpp"
 #include "values/dates.hpp"
-#include "values/values.hpp"
+#include "values/pictures.hpp"
 
 namespace app {
 
@@ -22,14 +25,31 @@ using forms::FormService;
 namespace key = forms::key;
 
 constexpr std::string_view kHelpFile = "AGENDOR";
-constexpr std::string_view kBirthdayWord = "CUMPLE";
 constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
 
+// The alert window's words as its date row reads them (in UTF-8), for the alert's notification.
+std::string alert_words(const FormService& forms, std::int32_t today) {
+  const forms::Element& date_field = ALERT_WINDOW.elements[kAlertDate];
+  std::string row(ALERT_WINDOW.columns, ' ');
+  for (const forms::Element& element : ALERT_WINDOW.elements) {
+    if (element.row != date_field.row) continue;
+    const std::string text = &element == &date_field
+                                 ? values::FORMAT(today, element.picture, forms.settings())
+                                 : forms::element_text(element);
+    row.replace(static_cast<std::size_t>(element.column - 1), text.size(), text);
+  }
+  return shown(row.substr(row.find_first_not_of(' ')));
+}
+
 // The red window with today's date, exactly as long as the tune lasts; it waits for no key. A
-// Ctrl-Break pressed meanwhile is acted on at the tune's loop test, after the tone under way.
-void SHOW_ALERT(FormService& forms) {
+// terminal that passes notifications on to the desktop also tells it as one, with the note's
+// text. A Ctrl-Break pressed meanwhile is acted on at the tune's loop test, after the tone under
+// way.
+void SHOW_ALERT(FormService& forms, const store::NOTE_REC& note) {
+  const std::int32_t today = values::TODAY(forms.machine().date);
   forms.OPEN_SCREEN(ALERT_WINDOW);
-  forms.ASSIGN(ALERT_WINDOW, kAlertDate, values::TODAY(forms.machine().date));
+  forms.ASSIGN(ALERT_WINDOW, kAlertDate, today);
+  forms.machine().display.notify_desktop(alert_words(forms, today), shown(note.NOTE_TEXT()));
   for (const Tone& tone : ALERT_TUNE) {
     forms.TONE(tone.frequency, tone.hundredths);
     forms.test_break();
@@ -40,28 +60,25 @@ void SHOW_ALERT(FormService& forms) {
 // Runs the greeting program with the display kept, then reads the note again from the place
 // it was read from, so that loading goes on with it. Where no greeting program is found at
 // all, the note gets the alert instead, so that no note of the day passes unannounced.
-void SHOW_GREETING(FormService& forms, store::DataFile& file) {
+void SHOW_GREETING(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
   const std::int64_t SAVED_POS = file.current_line_position();
   forms.OPEN_SCREEN(HOLD_SCREEN);
   const bool started = forms.machine().commands.run(kGreetingProgram);
   // Whatever the program or the command interpreter left on the display goes.
   forms.CLOSE_SCREEN(HOLD_SCREEN);
-  if (!started) SHOW_ALERT(forms);
+  if (!started) SHOW_ALERT(forms, note);
   file.position(SAVED_POS);
   file.read_next();
 }
 
-// A note whose text holds "CUMPLE" in any case, anywhere (also inside a longer word), is a
-// birthday. The search tries every position (step 1): the default step, the length of the
-// word, would look only at positions 1, 7, 13 ...
+// A birthday gets the greeting program, every other note the alert.
 void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
   // A Ctrl-Break pressed since the last note was announced is acted on before this one.
   forms.test_break();
-  const values::Text upper = values::UPPER(note.NOTE_TEXT(), forms.settings());
-  if (values::INSTRING(kBirthdayWord, upper, 1) > 0)
-    SHOW_GREETING(forms, file);
+  if (is_birthday(note, forms.settings()))
+    SHOW_GREETING(forms, file, note);
   else
-    SHOW_ALERT(forms);
+    SHOW_ALERT(forms, note);
 }
 
 }  // namespace

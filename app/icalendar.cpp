@@ -35,6 +35,16 @@ bool on_leap_day(std::int32_t day_number) {
   return values::MONTH(day_number) == 2 && values::DAY(day_number) == 29;
 }
 
+// A display alarm at 09:00 of the event's day, as the program itself reminds in the morning: nine
+// hours after the start of an all-day event, which a calendar takes in its own time zone.
+void append_alarm(std::string& out, const CalendarEvent& event) {
+  append_content_line(out, "BEGIN:VALARM");
+  append_content_line(out, "ACTION:DISPLAY");
+  append_content_line(out, "DESCRIPTION:" + escaped_text(event.summary));
+  append_content_line(out, "TRIGGER:PT9H");
+  append_content_line(out, "END:VALARM");
+}
+
 void append_event(std::string& out, const CalendarEvent& event, const std::string& stamp) {
   append_content_line(out, "BEGIN:VEVENT");
   append_content_line(out, "UID:" + escaped_text(event.uid));
@@ -46,6 +56,7 @@ void append_event(std::string& out, const CalendarEvent& event, const std::strin
   append_content_line(out, "SUMMARY:" + escaped_text(event.summary));
   if (!event.description.empty())
     append_content_line(out, "DESCRIPTION:" + escaped_text(event.description));
+  if (event.alarm) append_alarm(out, event);
   append_content_line(out, "END:VEVENT");
 }
 

@@ -1,5 +1,6 @@
 // The notes as an iCalendar file (RFC 5545): one all-day event a note, a yearly rule for the
-// permanent ones, texts escaped, content lines folded at 75 octets, UTF-8 with CR LF.
+// permanent ones, a display alarm each, texts escaped, content lines folded at 75 octets, UTF-8
+// with CR LF.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct CalendarEvent {
   std::string summary;      // UTF-8
   std::string description;  // UTF-8; no DESCRIPTION when empty
   std::string uid;
+  bool alarm = false;  // a display alarm at 09:00 of each of its days
 };
 
 // The text escaped for a TEXT value: backslash, semicolon, comma and line end.

@@ -22,13 +22,6 @@ namespace {
 constexpr std::string_view kPermanent = "PERMANENTE";
 constexpr std::string_view kOnce = "SOLO 1 VEZ";
 
-// The field in UTF-8 without its trailing blanks.
-std::string shown(std::string_view cp437) {
-  std::string text = platform::cp437_to_utf8(cp437);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::string day_month_year(std::int32_t date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(values::DAY(date)),
@@ -146,32 +139,53 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   return outcome;
 }
 
-ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version) {
-  const std::int32_t today = values::TODAY(date);
+std::string shown(std::string_view cp437) {
+  std::string text = platform::cp437_to_utf8(cp437);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today) {
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
-  std::vector<CalendarEvent> events;
+  IdentifiedNotes identified{.notes = {}, .trouble = std::move(read.trouble)};
+  if (!identified.trouble.empty()) return identified;
   // Equal notes are told apart by their place among the equal ones.
   std::map<std::string, int> seen;
   for (const store::NOTE_REC& note : read.notes) {
     store::NOTE_REC aged = note;
     if (store::age(aged, today) == store::Fate::kDrop) continue;
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day == 0) {
+    IdentifiedNote& known = identified.notes.emplace_back();
+    known.note = note;
+    known.stored_day = store::stored_day_number(note.NOTE_DATE());
+    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    if (known.stored_day == 0) continue;
+    const std::string key = identity(note, known.stored_day);
+    known.uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9";
+  }
+  return identified;
+}
+
+ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                          const platform::UtcTime& now, std::string_view version, bool alarms) {
+  IdentifiedNotes identified = identified_notes(files, values::TODAY(date));
+  if (!identified.trouble.empty())
+    return {.out = {}, .err = identified.trouble, .code = kExitTrouble};
+  ShellOutcome outcome;
+  std::vector<CalendarEvent> events;
+  for (const IdentifiedNote& known : identified.notes) {
+    if (known.stored_day == 0) {
       outcome.err +=
-          "agendor9: a note without a valid date is left out: " + shown(note.all()) + "\n";
+          "agendor9: a note without a valid date is left out: " + shown(known.note.all()) + "\n";
       continue;
     }
-    const std::string key = identity(note, day);
-    events.push_back({.start = day,
-                      .yearly = note.NOTE_KIND()[0] != 'S',
-                      .summary = shown(note.NOTE_TEXT()),
-                      .description = shown(note.NOTE_COMMENT()),
-                      .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"});
+    events.push_back({.start = known.stored_day,
+                      .yearly = known.note.NOTE_KIND()[0] != 'S',
+                      .summary = shown(known.note.NOTE_TEXT()),
+                      .description = shown(known.note.NOTE_COMMENT()),
+                      .uid = known.uid,
+                      .alarm = alarms});
   }
   outcome.out = icalendar(events, now, version);
   return outcome;

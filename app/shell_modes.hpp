@@ -41,12 +41,31 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 // file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
 
+// A note that the list would hold at start on day today: as the file holds it, the day that
+// holds (0 when it is no day number), the day it falls on next (today or later, as loading
+// moves it), and the UID the export gives it, which stays the same from one export to the next
+// while its kind, its month and day (its date, when it is due once), its text and its comment
+// do (empty for a note without a valid date).
+struct IdentifiedNote {
+  store::NOTE_REC note;
+  std::int32_t stored_day = 0;
+  std::int32_t next_day = 0;
+  std::string uid;
+};
+struct IdentifiedNotes {
+  std::vector<IdentifiedNote> notes;
+  std::string trouble;  // as in ReadNotes
+};
+IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today);
+
+// The field in UTF-8 without its trailing blanks.
+std::string shown(std::string_view cp437);
+
 // Every note that the list would hold at start, as an iCalendar file: a one-time note on its
-// day, a permanent one from the day the file holds on, every year. A note's UID stays the same
-// from one export to the next while its kind, its month and day (its date, when it is due
-// once), its text and its comment do. A note whose date is no day number is left out and named
-// on standard error. Exit code 0, or 2 when the file could not be read.
+// day, a permanent one from the day the file holds on, every year; each with its display alarm
+// at 09:00 of its day unless alarms is false. A note whose date is no day number is left out and
+// named on standard error. Exit code 0, or 2 when the file could not be read.
 ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version);
+                          const platform::UtcTime& now, std::string_view version, bool alarms);
 
 }  // namespace app

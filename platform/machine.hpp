@@ -58,6 +58,10 @@ class Display {
   // program goes on, for a picture that is to be seen only in passing; keys typed meanwhile
   // wait for their turn. A display without a clock of its own only presents.
   virtual void hold_frame() { present(); }
+  // Tells the title and body (UTF-8) also as a notification of the terminal's own where the
+  // terminal passes those on to the desktop, so that the user sees an alert while the window is
+  // hidden; nothing elsewhere.
+  virtual void notify_desktop(std::string_view /*title*/, std::string_view /*body*/) {}
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }

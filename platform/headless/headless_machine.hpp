@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,7 +44,12 @@ class HeadlessDisplay final : public Display {
     present();
     if (on_hold) on_hold();
   }
+  void notify_desktop(std::string_view title, std::string_view body) override {
+    desktop_notifications.push_back({std::string(title), std::string(body)});
+  }
   int frames() const { return frames_; }
+  // The title and body of each notification told, in their order.
+  std::vector<std::pair<std::string, std::string>> desktop_notifications;
   std::function<void()> on_hold;
   std::function<void()> on_present;
   // Row r (1..25) as UTF-8 text, code page 437 shown as Unicode.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/file_system.hpp"
+#include "platform/shell_run.hpp"
 #include "platform/terminal/shell_commands.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -21,15 +22,6 @@
 
 namespace platform::terminal {
 namespace {
-
-class SystemEnvironment final : public Environment {
- public:
-  std::optional<std::string> get(std::string_view name) const override {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  }
-};
 
 class TerminalProcess final : public Process {
  public:
@@ -86,7 +78,7 @@ struct TerminalMachine::Parts {
   explicit Parts(std::vector<std::string> program_directories)
       : commands{session, environment, std::move(program_directories),
                  [this] { display.refresh(true); }} {}
-  SystemEnvironment environment;
+  Environment& environment = system_environment();
   KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};

@@ -31,8 +31,11 @@ namespace {
 constexpr std::string_view kEnter =
     "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[>4;2m\x1b[?2004h\x1b[?7l\x1b[?25l";
 // Asked once at start: the kitty keyboard protocol's flags and the cursor style (DECRQSS for
-// DECSCUSR), then the primary device attributes, which every terminal answers.
-constexpr std::string_view kAskTerminal = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
+// DECSCUSR); beyond the Linux console, which would show an OSC's text, the terminal's name and
+// version (XTVERSION) and what kitty's notifications can do (OSC 99's query); then the primary
+// device attributes, which every terminal answers.
+constexpr std::string_view kAskTerminal = "\x1b[?u\x1bP$q q\x1b\\";
+constexpr std::string_view kAskNotifications = "\x1b[>q\x1b]99;i=agendor9:p=?\x1b\\";
 // Push and pop the kitty protocol's 'disambiguate' flag.
 constexpr std::string_view kPushKitty = "\x1b[>1u";
 constexpr std::string_view kPopKitty = "\x1b[<u";
@@ -313,7 +316,10 @@ void TerminalSession::take() {
   if (!asked_) {
     // The replies are read just before the first frame: the round trip of a distant terminal
     // goes by while the program loads its notes.
-    write(kAskTerminal);
+    std::string ask(kAskTerminal);
+    if (!linux_console_) ask += kAskNotifications;
+    ask += kAskAttributes;
+    write(ask);
     asked_ = true;
     reply_deadline_ = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
     g_restore.reply_due = 1;
@@ -366,12 +372,18 @@ void TerminalSession::await_replies() {
     while (auto event = decoder.next()) {
       if (event->kind == KeyEvent::Kind::kKittyReply) kitty_ = true;
       if (event->kind == KeyEvent::Kind::kCursorStyleReply) cursor_style_ = event->code;
+      if (event->kind == KeyEvent::Kind::kNotifyingTerminal) notifying_ = true;
       if (event->kind == KeyEvent::Kind::kDeviceAttributes) answered = true;
     }
   }
   pending_input_ = std::move(kept);
   if (kitty_ && g_restore.taken) write(kPushKitty);
   set_leave();
+}
+
+bool TerminalSession::forwards_notifications() {
+  await_replies();
+  return notifying_;
 }
 
 void TerminalSession::write(std::string_view bytes) {

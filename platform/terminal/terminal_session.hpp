@@ -41,6 +41,9 @@ class TerminalSession {
 
   // Writes all the bytes (in one write call unless the system takes fewer).
   void write(std::string_view bytes);
+  // The terminal passes kitty's notifications (OSC 99) on to the desktop, as its replies to the
+  // start's queries told (awaited first when they are still due).
+  bool forwards_notifications();
   // The window size now; 25 x 80 when the terminal does not tell.
   WindowSize size() const;
 
@@ -81,6 +84,7 @@ class TerminalSession {
   bool linux_console_;
   bool asked_ = false;
   bool kitty_ = false;
+  bool notifying_ = false;           // see forwards_notifications()
   std::optional<int> cursor_style_;  // DECSCUSR's value as the terminal told it
   std::int64_t reply_deadline_ = 0;
   bool resized_ = false;

@@ -109,6 +109,8 @@ void drop_strings(std::string& replies) {
 PtyTerminal::PtyTerminal(const Launch& launch)
     : screen_(launch.rows, launch.columns),
       kitty_keyboard_(launch.kitty_keyboard),
+      terminal_version_(launch.terminal_version),
+      answers_notification_query_(launch.answers_notification_query),
       answers_cursor_style_(launch.answers_cursor_style) {
   screen_.feed(launch.terminal_setup);
   winsize size{};
@@ -193,6 +195,13 @@ void PtyTerminal::pump(int milliseconds) {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos)
           type_at_once("\x1b[?0u");
+        if (!terminal_version_.empty() && chunk.find("\x1b[>q") != std::string_view::npos)
+          type_at_once("\x1bP>|" + terminal_version_ + "\x1b\\");
+        if (answers_notification_query_ &&
+            chunk.find("\x1b]99;i=agendor9:p=?\x1b\\") != std::string_view::npos)
+          type_at_once(
+              "\x1b]99;i=agendor9:p=?;a=focus,report:o=always,unfocused,invisible:"
+              "p=title,body\x1b\\");
         output_.append(buffer, static_cast<std::size_t>(n));
         screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         std::string replies = screen_.take_replies();

@@ -21,6 +21,11 @@ struct Launch {
   int columns = 80;
   // Answer the kitty keyboard protocol's query as kitty does (before the DA1 reply).
   bool kitty_keyboard = false;
+  // Answer XTVERSION (CSI > q) with this name, as kitty 0.26 answers "kitty(0.26.5)"; empty:
+  // as libvterm answers it.
+  std::string terminal_version = {};
+  // Answer the query of kitty's notifications (OSC 99 ; ... p=? ST) as a later kitty does.
+  bool answers_notification_query = false;
   // Bytes the emulator reads before the program starts (the user's own cursor style ...).
   std::string terminal_setup = {};
   // Answer the cursor-style query (DECRQSS), as xterm and kitty do; off: as terminals that keep
@@ -75,6 +80,8 @@ class PtyTerminal {
 
   VtermScreen screen_;
   bool kitty_keyboard_;
+  std::string terminal_version_;
+  bool answers_notification_query_;
   bool answers_cursor_style_;
   int master_ = -1;
   std::string slave_name_;
