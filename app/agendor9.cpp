@@ -3,8 +3,14 @@
 // leaves.
 #include "app/agendor9.hpp"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/anniversary_list.hpp"
 #include "app/birthday.hpp"
@@ -13,6 +19,7 @@
 #include "app/start_screens.hpp"
 #include "forms/keys.hpp"
 #include "forms/screen_geometry.hpp"
+#include "platform/local_time.hpp"
 #include "store/note_store.hpp"
 #include "values/dates.hpp"
 #include "values/pictures.hpp"
@@ -81,6 +88,47 @@ void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_RE
     SHOW_ALERT(forms, note);
 }
 
+// AGENDO.SAV waits: the box tells when it was kept and asks what becomes of it; the answer is
+// where the notes are loaded from. Only Enter (or Ctrl-Enter) gives an answer: Esc, and the
+// other keys of the alert list that end the choice as Enter does, leave the notes for the next
+// start, whichever answer was shown.
+store::Source INTERRUPTED_RUN(FormService& forms, store::NoteStore& store) {
+  const std::optional<platform::FileStatus> kept = store.interrupted_run();
+  if (!kept) return store::Source::kDataFile;
+  std::array<char, 1> CHOICE{kLeaveThem};
+  const values::Variable variables[] = {values::Variable(values::TextVar(CHOICE))};
+  forms.OPEN_SCREEN(INTERRUPTED_WINDOW, variables);
+  const platform::LocalTime at = platform::local_time_of(kept->modified_ns);
+  forms.ASSIGN(INTERRUPTED_WINDOW, kKeptDate,
+               values::DATE(at.date.month, at.date.day, at.date.year));
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d", at.hour, at.minute);
+  forms.ASSIGN(INTERRUPTED_WINDOW, kKeptTime, time);
+  forms.ACCEPT();
+  const forms::KeyCode ended_by = forms.LAST_KEY();
+  forms.CLOSE_SCREEN(INTERRUPTED_WINDOW);
+  if (ended_by != key::kEnter && ended_by != key::kCtrlEnter) return store::Source::kDataFile;
+  if (CHOICE[0] == kTakeThem) return store::Source::kInterruptedRun;
+  if (CHOICE[0] == kDiscardThem)
+    if (std::string failure = store.discard_interrupted_run(); !failure.empty())
+      forms.MESSAGE_BOX(store::clipped(store::kInterruptedFileName) + " NOT REMOVED: " + failure);
+  return store::Source::kDataFile;
+}
+
+// While it lives, a terminal closed (or SIGTERM) has the deed done before the program ends.
+class OnHangUp {
+ public:
+  OnHangUp(platform::Process& process, std::function<void()> deed) : process_(process) {
+    process_.set_on_hang_up(std::move(deed));
+  }
+  OnHangUp(const OnHangUp&) = delete;
+  OnHangUp& operator=(const OnHangUp&) = delete;
+  ~OnHangUp() { process_.set_on_hang_up({}); }
+
+ private:
+  platform::Process& process_;
+};
+
 }  // namespace
 
 void AGENDOR9(FormService& forms) {
@@ -95,16 +143,20 @@ void AGENDOR9(FormService& forms) {
   const std::int32_t today = values::TODAY(forms.machine().date);
   forms.ASSIGN(LIST_SCREEN, kTodayField, today);
 
-  // The alerts appear over the still empty list.
   store::NoteStore store(forms.machine().files);
+  AnniversaryList list(forms, store);
+  // A closed terminal loses nothing the user changed: the list is kept for the next start.
+  const OnHangUp keeping(forms.machine().process, [&list] { list.keep_for_the_next_start(); });
+
+  // The box and the alerts appear over the still empty list.
+  const store::Source source = INTERRUPTED_RUN(forms, store);
   store.LOAD_NOTES(
       today,
       [&forms](store::DataFile& file, const store::NOTE_REC& note) {
         TODAY_CHECK(forms, file, note);
       },
-      [&forms](std::string_view error_text) { forms.STOP_BOX(error_text); });
+      [&forms](std::string_view error_text) { forms.STOP_BOX(error_text); }, source);
 
-  AnniversaryList list(forms, store);
   list.LIST_TOP = 1;
   list.REDRAW_LIST();
   list.run();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace app {
@@ -22,19 +23,21 @@ enum : int {
   kDaysOption,
   kAgainOption,
   kNoAlarmsOption,
+  kImportOption,
+  kDryRunOption,
 };
 
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
 
-// Options and other arguments may come in any order (getopt_long moves the others to the end),
-// so that --help anywhere is seen.
-constexpr char kShortOptions[] = ":C:h";
+constexpr char kShortOptions[] = "+:C:h";
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"import", no_argument, nullptr, kImportOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
     {"notify", no_argument, nullptr, kNotifyOption},
     {"days", required_argument, nullptr, kDaysOption},
@@ -47,6 +50,7 @@ constexpr option kLongOptions[] = {
 constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical [--no-alarms]\n"
     "                          | --notify [--days DAYS] [--again]]\n"
+    "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
     "       agendor9 -h | --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
@@ -70,13 +74,20 @@ constexpr char kHelp[] =
     "      --days=DAYS      with --notify: the notes of the next DAYS days too (DAYS\n"
     "                       from 0 to 366)\n"
     "      --again          with --notify: also the notes notified before\n"
+    "      --import FILE... add the events of iCalendar files and the birthdays and\n"
+    "                       anniversaries of vCard files (- for standard input) as\n"
+    "                       notes, each note once, and end\n"
+    "      --dry-run        with --import: tell what would be added, write nothing\n"
     "  -h, --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today, --next and --notify: 0 when a note was printed or\n"
     "notified, 1 when there was none, 2 for a bad command line, a data file that\n"
     "cannot be read or a failing standard output; 3 when --notify finds no desktop\n"
-    "notification service.\n"
+    "notification service. Of\n"
+    "--import: 0 when everything was taken, 1 when some items were refused or\n"
+    "skipped, 2 when nothing was written (a bad command line, an unreadable file,\n"
+    "notes that cannot be saved).\n"
     "See agendor9(1) for the keys and the daily timer of the notifications.\n";
 
 // The name of the option in the argument, without a value given with "=".
@@ -109,13 +120,15 @@ bool read_days(const char* text, int least, int& days) {
   return *text != '\0' && days >= least;
 }
 
-// The mode an option of the modes that print or export chooses.
+// The mode an option of the modes that print, export, notify or import chooses.
 Mode mode_of(int code) {
   switch (code) {
     case kExportOption:
       return Mode::kExportNotes;
     case kNotifyOption:
       return Mode::kNotify;
+    case kImportOption:
+      return Mode::kImport;
     default:
       return Mode::kPrintNotes;
   }
@@ -123,7 +136,14 @@ Mode mode_of(int code) {
 
 // The mode each option that only changes a mode goes with.
 Mode mode_changed_by(int code) {
-  return code == kNoAlarmsOption ? Mode::kExportNotes : Mode::kNotify;
+  if (code == kNoAlarmsOption) return Mode::kExportNotes;
+  return code == kDryRunOption ? Mode::kImport : Mode::kNotify;
+}
+
+// The option that chooses a mode that other options change.
+std::string_view option_of(Mode mode) {
+  if (mode == Mode::kExportNotes) return "--export-ical";
+  return mode == Mode::kImport ? "--import" : "--notify";
 }
 
 CommandLine bad_usage(std::string problem) {
@@ -131,6 +151,31 @@ CommandLine bad_usage(std::string problem) {
   line.mode = Mode::kBadUsage;
   line.problem = std::move(problem);
   return line;
+}
+
+// The files of --import: every argument after the options, one at least. An option among them
+// would be taken for a file's name; it is refused instead (a file whose name begins with "-"
+// is given as ./-name).
+CommandLine with_files(CommandLine line, int argc, char* const argv[]) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.size() > 1 && argument.front() == '-')
+      return bad_usage("option '" + option_name(argv[i]) + "' goes before the files of '--import'");
+    line.files.push_back(argument);
+  }
+  if (line.files.empty()) return bad_usage("option '--import' needs the files to import");
+  return line;
+}
+
+// getopt stops at the first argument that is no option: --help and --version after it (among
+// the files of --import, or after a stray argument) are seen too, up to a "--".
+void look_for_help_after_the_options(int argc, char* const argv[], bool& help, bool& version) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return;
+    if (argument == "-h" || argument == "--help") help = true;
+    if (argument == "--version") version = true;
+  }
 }
 
 }  // namespace
@@ -171,7 +216,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
-    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption) {
+    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption ||
+        code == kDryRunOption) {
       for (const auto& change : changes)
         if (change.first == given) note_problem("option '" + given + "' is given twice");
       changes.emplace_back(given, mode_changed_by(code));
@@ -180,6 +226,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
                      optarg + "'");
       if (code == kAgainOption) line.again = true;
       if (code == kNoAlarmsOption) line.alarms = false;
+      if (code == kDryRunOption) line.dry_run = true;
       continue;
     }
     if (mode_option == given) {
@@ -195,22 +242,26 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       line.mode = mode_of(code);
     }
   }
-  if (optind < argc) note_problem(std::string("unexpected argument '") + argv[optind] + "'");
-  for (const auto& [option, mode] : changes)
-    if (line.mode != mode)
-      note_problem("option '" + option + "' goes only with '" +
-                   (mode == Mode::kNotify ? "--notify" : "--export-ical") + "'");
+  look_for_help_after_the_options(argc, argv, help, version);
   if (help || version) {
     CommandLine text;
     text.mode = help ? Mode::kHelp : Mode::kVersion;
     return text;
   }
   if (!problem.empty()) return bad_usage(std::move(problem));
+  for (const auto& [option, mode] : changes)
+    if (line.mode != mode)
+      return bad_usage("option '" + option + "' goes only with '" + std::string(option_of(mode)) +
+                       "'");
+  if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
+  if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
 }
 
 std::string_view companion_of(Mode mode) {
-  // The notifications need the desktop's bus, which the screens never load.
+  // The import reads calendars through libical, the notifications need the desktop's bus: the
+  // screens load neither.
+  if (mode == Mode::kImport) return "agendor9-import";
   return mode == Mode::kNotify ? "agendor9-notify" : std::string_view();
 }
 

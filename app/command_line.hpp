@@ -15,6 +15,7 @@ enum class Mode {
   kPrintNotes,   // --today, --next: the notes of the coming days on standard output
   kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
   kNotify,       // --notify: the coming notes as desktop notifications
+  kImport,       // --import FILE...: the notes of other calendars and address books added
   kBadUsage,     // the command line cannot be run; problem says why
 };
 
@@ -27,6 +28,10 @@ struct CommandLine {
   bool again = false;
   // For kExportNotes: each event carries its display alarm (none with --no-alarms).
   bool alarms = true;
+  // For kImport: the files in their order ("-" for standard input), and whether only what
+  // would be added is told (--dry-run).
+  std::vector<std::string> files;
+  bool dry_run = false;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

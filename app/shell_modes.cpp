@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/icalendar.hpp"
 #include "platform/cp437.hpp"
+#include "platform/local_time.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/note_store.hpp"
 #include "values/dates.hpp"
@@ -27,23 +29,6 @@ std::string day_month_year(std::int32_t date) {
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(values::DAY(date)),
                 static_cast<int>(values::MONTH(date)), static_cast<int>(values::YEAR(date)));
   return text;
-}
-
-void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  out += day_month_year(date);
-  out += ' ';
-  out += store::day_name(date);
-  out += ' ';
-  out += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
-  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
-    out += ' ';
-    out += text;
-  }
-  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
-    out += " - ";
-    out += comment;
-  }
-  out += '\n';
 }
 
 // FNV-1a over the text, as 16 hexadecimal digits.
@@ -78,7 +63,36 @@ std::string identity(const store::NOTE_REC& note, std::int32_t date) {
   return key;
 }
 
+// "agendor9: AGENDO.SAV holds the notes of a run interrupted on 30/12/2026 at 18:45; ..."
+std::string interrupted_run_notice(const platform::FileStatus& kept) {
+  const platform::LocalTime at = platform::local_time_of(kept.modified_ns);
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d at %02d:%02d", at.date.day, at.date.month,
+                at.date.year, at.hour, at.minute);
+  const std::string name = store::clipped(store::kInterruptedFileName);
+  return "agendor9: " + name + " holds the notes of a run interrupted on " + when +
+         "; the next start of agendor9 on a terminal offers to take them\n";
+}
+
 }  // namespace
+
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
+  std::string line = day_month_year(date);
+  line += ' ';
+  line += store::day_name(date);
+  line += ' ';
+  line += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
+  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
+    line += ' ';
+    line += text;
+  }
+  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
+    line += " - ";
+    line += comment;
+  }
+  line += '\n';
+  return line;
+}
 
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
   ReadNotes read;
@@ -99,6 +113,8 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (const std::optional<platform::FileStatus> kept = store.interrupted_run())
+    read.notice = interrupted_run_notice(*kept);
   return read;
 }
 
@@ -106,7 +122,8 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   const std::int32_t today = values::TODAY(date);
   const std::int32_t last = today + days;
   ReadNotes read = read_notes(files, today);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
+  if (!read.trouble.empty())
+    return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
   // Each day a note falls on in the window: a permanent note on its next anniversary and, in a
   // window of a year, on the one after it too (as loading would move it on that day). A note
   // whose date is no day number falls on no day.
@@ -132,9 +149,9 @@ ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date
   // In date order; on one day the notes keep the list's order.
   std::stable_sort(occurrences.begin(), occurrences.end(),
                    [](const Occurrence& a, const Occurrence& b) { return a.day < b.day; });
-  ShellOutcome outcome;
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
   for (const Occurrence& occurrence : occurrences)
-    append_line(outcome.out, *occurrence.note, occurrence.day);
+    outcome.out += printed_note(*occurrence.note, occurrence.day);
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
   return outcome;
 }
@@ -149,7 +166,8 @@ IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
-  IdentifiedNotes identified{.notes = {}, .trouble = std::move(read.trouble)};
+  IdentifiedNotes identified{
+      .notes = {}, .trouble = std::move(read.trouble), .notice = std::move(read.notice)};
   if (!identified.trouble.empty()) return identified;
   // Equal notes are told apart by their place among the equal ones.
   std::map<std::string, int> seen;
@@ -171,8 +189,8 @@ ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& dat
                           const platform::UtcTime& now, std::string_view version, bool alarms) {
   IdentifiedNotes identified = identified_notes(files, values::TODAY(date));
   if (!identified.trouble.empty())
-    return {.out = {}, .err = identified.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
+    return {.out = {}, .err = identified.notice + identified.trouble, .code = kExitTrouble};
+  ShellOutcome outcome{.out = {}, .err = identified.notice, .code = kExitPrinted};
   std::vector<CalendarEvent> events;
   for (const IdentifiedNote& known : identified.notes) {
     if (known.stored_day == 0) {

@@ -28,12 +28,19 @@ struct ShellOutcome {
 
 // The notes of the data file in the working directory as the screens load them on day today
 // (store::kNoDay: as the file holds them), in their order; or why the file could not be read
-// in full, as the message for standard error.
+// in full, as the message for standard error. Besides, for standard error whatever the outcome:
+// that the notes of a run closed from outside wait in AGENDO.SAV for the next start of the
+// screens, and since when (the data file is read as ever).
 struct ReadNotes {
   std::vector<store::NOTE_REC> notes;
   std::string trouble;
+  std::string notice;
 };
 ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
+
+// The note on its day as --today and --next print it, one line in UTF-8:
+// "30/12/2026 MIE PERMANENTE Boda - comentario".
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
 
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario"; a permanent note on every day
@@ -55,6 +62,7 @@ struct IdentifiedNote {
 struct IdentifiedNotes {
   std::vector<IdentifiedNote> notes;
   std::string trouble;  // as in ReadNotes
+  std::string notice;   // as in ReadNotes
 };
 IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today);
 

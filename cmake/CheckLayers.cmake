@@ -21,6 +21,8 @@ set(layers
   "store                  platform values store"
   "app                    platform values forms store app"
   "app/fuzz               platform platform/headless values forms store app"
+  "calendars              platform values store calendars"
+  "import                 platform platform/terminal values store app calendars import"
   "tests/forms            platform platform/headless values forms tests/forms tests/support"
   "tests/store            platform platform/headless values store tests/store tests/support"
   "tests/app              platform platform/headless values forms store app greeting tests/app tests/support"

@@ -34,11 +34,9 @@ std::vector<const app::IdentifiedNote*> due_notes(const app::IdentifiedNotes& id
   return due;
 }
 
-}  // namespace
-
-app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
-  const std::int32_t today = values::TODAY(world.date);
-  const app::IdentifiedNotes identified = app::identified_notes(world.files, today);
+app::ShellOutcome notify_identified(const NotifyWorld& world,
+                                    const app::IdentifiedNotes& identified, std::int32_t today,
+                                    int days, bool again) {
   if (!identified.trouble.empty()) return trouble(identified.trouble);
 
   const std::string directory = state_directory(world.environment);
@@ -87,6 +85,17 @@ app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
     outcome.err += failure;
     if (outcome.code != kExitNoService) outcome.code = app::kExitTrouble;
   }
+  return outcome;
+}
+
+}  // namespace
+
+app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
+  const std::int32_t today = values::TODAY(world.date);
+  const app::IdentifiedNotes identified = app::identified_notes(world.files, today);
+  app::ShellOutcome outcome = notify_identified(world, identified, today, days, again);
+  // Kept notes of an interrupted run wait for the screens, whatever came of the notifications.
+  outcome.err.insert(0, identified.notice);
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,6 +165,12 @@ class Process {
   // While held, a stop from outside (job control) waits until the hold ends, so that the
   // program never stops in the middle of a save.
   virtual void hold_stops(bool hold) = 0;
+  // What the program does when its terminal is closed (SIGHUP, or the terminal's end read) or
+  // it is told to end (SIGTERM), before it ends by that signal: the deed runs at the program's
+  // next wait (for a key, the timer, a frame), so never in the middle of a save, with the
+  // terminal given back. Without one (at first, and after an empty one) such a signal ends the
+  // program at once, as every other ending signal does.
+  virtual void set_on_hang_up(std::function<void()> deed) = 0;
 };
 
 // Everything the program may use of the machine it runs on.

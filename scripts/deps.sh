@@ -22,9 +22,10 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# libsystemd-dev: sd-bus, through which the notification program reaches the desktop; pkg-config
-# finds it (and libvterm for the end-to-end tests).
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev)
+# libsystemd-dev: sd-bus, through which the notification program reaches the desktop;
+# libical-dev: the iCalendar parser of the import; pkg-config finds them (and libvterm for the
+# end-to-end tests).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev libical-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks, and lintian checks it.

@@ -136,6 +136,7 @@ std::string NoteList::LIST_ADD() {
     return std::string(kInsufficientMemory);
   }
   current_ = static_cast<int>(position) + 1;
+  changed_ = true;
   return {};
 }
 
@@ -153,6 +154,7 @@ std::string NoteList::LIST_DELETE() {
   if (current_ == 0) return std::string(kEntryNotAvailable);
   order_.erase(order_.begin() + (current_ - 1));
   current_ = 0;
+  changed_ = true;
   return {};
 }
 
@@ -176,7 +178,15 @@ void NoteList::sort_added() {
   // Inserting each behind the entries of its date is a stable sort by date. No record moves:
   // only the addresses take their places.
   const std::uint32_t last = order_.back();
-  order_ = stable_order_by_date();
+  try {
+    order_ = stable_order_by_date();
+  } catch (const std::bad_alloc&) {
+    // No room for the keys of the fast sort: the notes, all loaded, are sorted where they are.
+    // The standard stable sort asks for its buffer without throwing and does without one.
+    std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return date_before(date_at(a), date_at(b));
+    });
+  }
   current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
 }
 

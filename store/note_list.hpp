@@ -15,7 +15,6 @@
 
 namespace store {
 
-inline constexpr std::string_view kInsufficientMemory = "INSUFFICIENT MEMORY";
 inline constexpr std::string_view kEntryNotFound = "ENTRY NOT FOUND";
 inline constexpr std::string_view kEntryNotAvailable = "ENTRY NOT AVAILABLE";
 
@@ -41,6 +40,9 @@ class NoteList {
   int LIST_POSITION() const { return current_; }
   // Blanks every field of the list buffer.
   void CLEAR_REC();
+  // An entry was inserted by LIST_ADD or removed by LIST_DELETE: the list is no longer the one
+  // that was loaded (whose moves and expiries are the load's own, not the user's).
+  bool changed() const { return changed_; }
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
@@ -68,7 +70,8 @@ class NoteList {
   // is then sorted once, exactly as LIST_ADD of each in turn would have placed them (the last
   // one current). False when the record does not fit (65535 entries, or no memory).
   bool add_unsorted(const NOTE_REC& record);
-  // Linear when every date is a five-digit day number, O(n log n) otherwise.
+  // Linear when every date is a five-digit day number, O(n log n) otherwise; where memory is
+  // short for that, in place in O(n log² n). Never fails.
   void sort_added();
 
  private:
@@ -95,6 +98,7 @@ class NoteList {
   // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace store

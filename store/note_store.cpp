@@ -79,10 +79,18 @@ SavePaths NoteStore::save_paths() const {
   return save_paths_of(files_, directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
 }
 
+// The kept list has its name for the backup's too: a list kept before is replaced by the newer
+// one in the one rename, and nothing is left beside it.
+SavePaths NoteStore::interrupted_paths() const {
+  const std::string name = clipped(kInterruptedFileName);
+  return {save_paths().directory, name, name};
+}
+
 void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
   if (!save_refusal_.empty()) return;
   save_refusal_ = "NOT SAVED, ";
-  save_refusal_ += clipped(DATA_NAME);
+  // The file that was being read: the data file, or the kept notes of an interrupted run.
+  save_refusal_ += clipped(FILE_NAME);
   save_refusal_ += why;
   save_refusal_ += reason;
 }
@@ -116,13 +124,17 @@ bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
   if (age(file_buffer, today) == Fate::kDrop) return true;
   list_buffer = file_buffer;
   if (NOTE_LIST.add_unsorted(list_buffer)) return true;
-  // The list is full: once said, the rest of the file would not fit either.
+  // The list is full: once said, the rest of the file would not fit either. Where memory ran
+  // out before the list's last place, the rest of the file is there still, and a save would
+  // lose it; past the last place, no run could ever hold it.
   stop_box(kInsufficientMemory);
+  if (NOTE_LIST.LIST_COUNT() < NoteList::kMaxEntries)
+    refuse_saving(kReadInPart, kInsufficientMemory);
   return false;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
-                           const StopBox& stop_box) {
+                           const StopBox& stop_box, Source source) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
   std::string left_over =
       access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
@@ -130,7 +142,15 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     stop_box(left_over);
     refuse_saving(kSaveLeftOver, left_over);
   }
-  if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
+  // A keeping of an interrupted run that was itself cut short leaves only its temporary file.
+  if (access_ == Access::kReadWrite) recover_interrupted_save(files_, interrupted_paths());
+  if (source == Source::kInterruptedRun && interrupted_run()) {
+    FILE_NAME = kInterruptedFileName;
+    took_interrupted_run_ = true;
+  }
+  const bool may_create =
+      left_over.empty() && access_ == Access::kReadWrite && !took_interrupted_run_;
+  if (open_data_file(may_create, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
@@ -160,12 +180,55 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     NOTE_FILE.close();
   }
   NOTE_LIST.sort_added();
+  if (took_interrupted_run_) {
+    // The data file as it is now is the one that the next save replaces as the previous one.
+    FILE_NAME = DATA_NAME;
+    files_.status(NOTE_FILE.path(), loaded_);
+  }
+}
+
+std::optional<platform::FileStatus> NoteStore::interrupted_run() const {
+  platform::FileStatus status;
+  if (files_.status(interrupted_paths().data, status) != 0 || !status.is_regular) return {};
+  return status;
+}
+
+std::string NoteStore::discard_interrupted_run() {
+  const int removed = files_.remove(interrupted_paths().data);
+  return platform::cause_of(removed) == platform::Cause::kMissing ? std::string()
+                                                                  : platform::error_text(removed);
+}
+
+SaveOutcome NoteStore::save_interrupted_run() {
+  assert(access_ == Access::kReadWrite && "a store that only reads never saves");
+  if (!save_refusal_.empty() || !NOTE_LIST.changed()) return {};
+  const SavePaths paths = interrupted_paths();
+  const std::string data_path = save_paths().data;
+  platform::FileStatus kept, data;
+  for (auto [path, status] : {std::pair{&paths.data, &kept}, std::pair{&data_path, &data}})
+    if (int looked = files_.status(*path, *status); looked < 0)
+      return {false, platform::error_text(looked)};
+  // What is there is the version to replace, whoever wrote it; the notes are no more open to
+  // others in it than in the data file; and with no backup by design, none is missed.
+  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, kept, data.exists ? data.mode : 0666);
+  if (outcome.saved) outcome.message.clear();
+  return outcome;
+}
+
+std::string NoteStore::remove_taken_run() {
+  took_interrupted_run_ = false;
+  const std::string failure = discard_interrupted_run();
+  if (failure.empty()) return {};
+  return "SAVED, BUT " + clipped(kInterruptedFileName) + " NOT REMOVED: " + failure;
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
   SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
+  if (outcome.saved && took_interrupted_run_)
+    if (std::string failure = remove_taken_run(); !failure.empty() && outcome.message.empty())
+      outcome.message = failure;
   // A file that another program wrote while the list was on the screen became the backup like
   // any previous file; the user is told, since that version is now only there.
   if (outcome.replaced_a_changed_file && outcome.message.empty())

@@ -45,9 +45,10 @@ struct SaveOutcome {
 // it was read. A backup that is a second name of the data file (a hard link) keeps the previous
 // file as it is; when the backup's name is the data file itself (the data file is a symbolic
 // link to a file of that name), no backup is made and the message says so. Anything but a
-// regular file under the data file's name is never replaced.
+// regular file under the data file's name is never replaced. A data file that the save makes
+// where there was none gets new_mode's permission bits, as far as the umask lets it.
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded);
+                        const platform::FileStatus& loaded, unsigned new_mode = 0666);
 
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,

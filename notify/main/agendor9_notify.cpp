@@ -7,11 +7,13 @@
 #include "app/working_directory.hpp"
 #include "notify/notify_mode.hpp"
 #include "platform/file_system.hpp"
+#include "platform/out_of_memory.hpp"
 #include "platform/session_bus/bus_notifications.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
 
 int main(int argc, char** argv) {
+  platform::end_cleanly_when_memory_runs_out("agendor9: out of memory\n", app::kExitTrouble);
   const app::CommandLine line = app::parse_command_line(argc, argv);
   if (line.mode == app::Mode::kBadUsage) {
     platform::write_standard_error(app::usage_error_text(line.problem));

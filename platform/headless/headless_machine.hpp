@@ -183,11 +183,22 @@ class MapEnvironment final : public Environment {
   std::map<std::string, std::string, std::less<>> values;
 };
 
+// ProgramEnded's code for a program that a hang-up ended: the status a shell reports for it
+// (128 and SIGHUP).
+inline constexpr int kHungUp = 129;
+
 class ThrowingProcess final : public Process {
  public:
   [[noreturn]] void exit(int code) override { throw ProgramEnded{code}; }
   void hold_stops(bool hold) override { stops_held = hold; }
+  void set_on_hang_up(std::function<void()> deed) override { on_hang_up_ = std::move(deed); }
+  // The terminal closed while the program waits: the deed it set runs, then the program ends
+  // (ProgramEnded with kHungUp is thrown).
+  [[noreturn]] void hang_up();
   bool stops_held = false;
+
+ private:
+  std::function<void()> on_hang_up_;
 };
 
 // All of it in one object; machine() hands it to the program. Files are the system's unless a

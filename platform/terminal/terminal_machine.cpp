@@ -31,6 +31,9 @@ class TerminalProcess final : public Process {
     std::exit(code);
   }
   void hold_stops(bool hold) override { session_.hold_stops(hold); }
+  void set_on_hang_up(std::function<void()> deed) override {
+    session_.set_on_hang_up(std::move(deed));
+  }
 
  private:
   TerminalSession& session_;

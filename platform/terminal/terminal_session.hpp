@@ -71,6 +71,10 @@ class TerminalSession {
   std::int64_t stopped_ns() const;
   // While a child program runs the program ignores SIGINT and SIGQUIT, as a shell does.
   void ignore_interrupts(bool ignore);
+  // What is done when the terminal is closed (SIGHUP, or the end of its input) or SIGTERM
+  // comes, before the program ends by that signal: at the next wait, with the terminal given
+  // back. Empty: such a signal ends the program at once (the terminal given back first).
+  void set_on_hang_up(std::function<void()> deed);
 
   int output_fd() const { return output_fd_; }
   std::function<void()> on_resize;
@@ -78,6 +82,8 @@ class TerminalSession {
  private:
   void set_leave();
   void drain_signal_pipe();
+  // The terminal given back, the deed for a hang-up done, and the end by its signal.
+  [[noreturn]] void end_by_hang_up();
 
   int input_fd_;
   int output_fd_;
@@ -90,6 +96,7 @@ class TerminalSession {
   bool resized_ = false;
   int interrupts_ = 0;
   std::string pending_input_;
+  std::function<void()> on_hang_up_;
 };
 
 }  // namespace platform::terminal

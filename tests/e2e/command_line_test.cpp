@@ -87,6 +87,31 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: option '--again' takes no value\n") + kTryHelp},
+      {{"--import"},
+       2,
+       "",
+       std::string("agendor9: option '--import' needs the files to import\n") + kTryHelp},
+      {{"--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes only with '--import'\n") + kTryHelp},
+      {{"--import", "book.vcf", "--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes before the files of '--import'\n") +
+           kTryHelp},
+      {{"--import", "--dry-run", "--dry-run", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' is given twice\n") + kTryHelp},
+      {{"--today", "--import", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: options '--today' and '--import' do not go together\n") + kTryHelp},
+      {{"-C", "no such directory", "--import", "-"},
+       2,
+       "",
+       "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
       {{"-C", "no such directory", "--today"},
        2,
        "",
@@ -103,6 +128,7 @@ TEST(CommandLine, OptionsAndBadArguments) {
       {{"-C", "no such directory", "--help"}, 0, "Usage: agendor9 ", ""},
       {{"--today", "--today", "--version"}, 0, "agendor9 9.0.0\n", ""},
       {{"--notify", "--days=x", "--help"}, 0, "Usage: agendor9 ", ""},
+      {{"--import", "book.vcf", "--version"}, 0, "agendor9 9.0.0\n", ""},
       {{}, 1, "", "agendor9: needs a terminal on standard input and standard output\n"},
   };
   for (const Case& c : cases) {
@@ -128,7 +154,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
     EXPECT_LE(line.size(), 79u) << line;
   for (const char* option :
        {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--no-alarms",
-        "--notify", "--days=DAYS", "--again", "--help", "--version", "AGENDOR9_DIR"})
+        "--notify", "--days=DAYS", "--again", "--import FILE...", "--dry-run", "--help",
+        "--version", "AGENDOR9_DIR"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

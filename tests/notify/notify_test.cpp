@@ -224,6 +224,23 @@ TEST_F(Notify, BodyWithoutMarkup) {
   EXPECT_EQ(service_.sent[0].body, "hoy, mi\u00E9rcoles 30/12/2026\na & <b>");
 }
 
+// Kept notes of an interrupted run wait in AGENDO.SAV: the notifications come from AGENDO.FIL
+// as ever, and standard error says that they wait, also where nothing is sent.
+TEST_F(Notify, KeptNotesOfAnInterruptedRunAreNamed) {
+  write_file("AGENDO.FIL", kYearEnd);
+  write_file("AGENDO.SAV", note("82547", "P", "Solo en lo guardado"));
+  const app::ShellOutcome outcome = run(3);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(service_.summaries().size(), 3u);
+  EXPECT_EQ(outcome.err.rfind("agendor9: AGENDO.SAV holds the notes of a run interrupted on ", 0),
+            0u)
+      << outcome.err;
+  const app::ShellOutcome again = run(3);
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("AGENDO.SAV"), std::string::npos) << again.err;
+  EXPECT_EQ(read_file("AGENDO.SAV"), note("82547", "P", "Solo en lo guardado"));
+}
+
 TEST_F(Notify, DataFileTroubleSendsNothing) {
   std::filesystem::create_directory("AGENDO.FIL");
   const app::ShellOutcome outcome = run(3);
