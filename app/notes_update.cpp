@@ -31,10 +31,14 @@ NotesUpdate::NotesUpdate(platform::FileSystem& files, std::int32_t today, Update
              directory,
              use == UpdateUse::kChange ? store::Access::kReadWrite : store::Access::kReadOnly) {
   if (use == UpdateUse::kChange) {
-    if (std::string busy = store::lock_notes(files_, directory); !busy.empty()) {
-      trouble_ = "agendor9: " + busy + "\n";
+    const store::RunLock lock = store::lock_notes(files_, directory);
+    if (!lock.busy.empty()) {
+      trouble_ = "agendor9: " + lock.busy + "\n";
       return;
     }
+    if (!lock.unlocked.empty())
+      unlocked_ = "agendor9: the notes are not locked (" + lock.unlocked +
+                  "): another agendor9 could open them too\n";
   }
   store_.LOAD_NOTES(
       today, [](store::DataFile&, const store::NOTE_REC&) {},

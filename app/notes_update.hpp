@@ -36,6 +36,9 @@ class NotesUpdate {
   // Why the notes cannot be changed: the line for standard error, or empty. Nothing is saved
   // when it is not empty.
   const std::string& trouble() const { return trouble_; }
+  // No lock could be taken at all (as the screens, the update goes on without one): the line
+  // for standard error, or empty.
+  const std::string& unlocked() const { return unlocked_; }
 
   int count() const { return store_.NOTE_LIST.LIST_COUNT(); }
   // Note n, 1 to count(), in the list's order (by date).
@@ -59,6 +62,7 @@ class NotesUpdate {
   platform::ReadOnlyFiles read_only_;
   store::NoteStore store_;
   std::string trouble_;
+  std::string unlocked_;
 };
 
 }  // namespace app

@@ -106,15 +106,19 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
       [&read, &store](std::string_view error_text) {
         if (!read.trouble.empty()) return;
         read.trouble = "agendor9: cannot read ";
-        read.trouble += values::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
+        read.trouble += store::clipped(store.DATA_NAME);
         read.trouble += ": ";
         read.trouble += error_text;
         read.trouble += '\n';
       });
   for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
     read.notes.push_back(store.NOTE_LIST.entry(n));
+  if (store.interrupted_save_waits() && read.trouble.empty())
+    read.notice = "agendor9: a save of " + store::clipped(store.DATA_NAME) +
+                  " was interrupted; the notes are read as the next start of the screens will "
+                  "keep them\n";
   if (const std::optional<platform::FileStatus> kept = store.interrupted_run())
-    read.notice = interrupted_run_notice(*kept);
+    read.notice += interrupted_run_notice(*kept);
   return read;
 }
 

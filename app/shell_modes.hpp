@@ -31,6 +31,8 @@ struct ShellOutcome {
 // in full, as the message for standard error. Besides, for standard error whatever the outcome:
 // that the notes of a run closed from outside wait in AGENDO.SAV for the next start of the
 // screens, and since when (the data file is read as ever).
+// Of a save that was interrupted, the notes are those that the screens' next start keeps, and
+// the notice for standard error says so.
 struct ReadNotes {
   std::vector<store::NOTE_REC> notes;
   std::string trouble;

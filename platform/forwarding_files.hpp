@@ -59,6 +59,7 @@ class ForwardingFiles : public FileSystem {
   // Passed on unannounced: they change nothing.
   long long next_data(int fd, long long offset) override { return next_.next_data(fd, offset); }
   std::string link_target(const std::string& path) override { return next_.link_target(path); }
+  std::string real_path(const std::string& path) override { return next_.real_path(path); }
   int lock(const std::string& path, int& holder) override { return next_.lock(path, holder); }
 
  protected:

@@ -71,5 +71,6 @@ int main(int argc, char** argv) {
     platform::write_standard_error(update.trouble());
     return importer::kExitNothing;
   }
+  platform::write_standard_error(update.unlocked());
   return finish(importer::import_notes(update, inputs, today, settings, line.dry_run));
 }
