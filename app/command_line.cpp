@@ -25,6 +25,7 @@ enum : int {
   kNoAlarmsOption,
   kImportOption,
   kDryRunOption,
+  kSyncOption,
 };
 
 // The days that --next may add to today: up to a year, a leap one too.
@@ -37,6 +38,7 @@ constexpr option kLongOptions[] = {
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
     {"import", no_argument, nullptr, kImportOption},
+    {"sync", required_argument, nullptr, kSyncOption},
     {"dry-run", no_argument, nullptr, kDryRunOption},
     {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
     {"notify", no_argument, nullptr, kNotifyOption},
@@ -51,7 +53,8 @@ constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical [--no-alarms]\n"
     "                          | --notify [--days DAYS] [--again]]\n"
     "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
-    "       agendor9 -h | --help | --version\n"
+    "       agendor9 [-C DIR] --sync VDIR [--dry-run]\n"
+    "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
     "for a UTF-8 terminal of 80 x 23 or more. It keeps its notes in AGENDO.FIL in\n"
@@ -77,7 +80,10 @@ constexpr char kHelp[] =
     "      --import FILE... add the events of iCalendar files and the birthdays and\n"
     "                       anniversaries of vCard files (- for standard input) as\n"
     "                       notes, each note once, and end\n"
-    "      --dry-run        with --import: tell what would be added, write nothing\n"
+    "      --sync=VDIR      make the notes and the events of the vdir VDIR (a .ics\n"
+    "                       file an event, as vdirsyncer keeps them) agree both ways\n"
+    "      --dry-run        with --import or --sync: tell what would change, write\n"
+    "                       nothing\n"
     "  -h, --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
@@ -87,8 +93,9 @@ constexpr char kHelp[] =
     "notification service. Of\n"
     "--import: 0 when everything was taken, 1 when some items were refused or\n"
     "skipped, 2 when nothing was written (a bad command line, an unreadable file,\n"
-    "notes that cannot be saved).\n"
-    "See agendor9(1) for the keys and the daily timer of the notifications.\n";
+    "notes that cannot be saved). Of --sync: 0 when all agree, 1 when an event was\n"
+    "left alone or a conflict kept both versions, 2 for an error.\n"
+    "See agendor9(1) for the keys and the timers of the notifications and the sync.\n";
 
 // The name of the option in the argument, without a value given with "=".
 std::string option_name(const char* argument) {
@@ -120,7 +127,7 @@ bool read_days(const char* text, int least, int& days) {
   return *text != '\0' && days >= least;
 }
 
-// The mode an option of the modes that print, export, notify or import chooses.
+// The mode an option of the modes that print, export, notify, import or sync chooses.
 Mode mode_of(int code) {
   switch (code) {
     case kExportOption:
@@ -129,21 +136,35 @@ Mode mode_of(int code) {
       return Mode::kNotify;
     case kImportOption:
       return Mode::kImport;
+    case kSyncOption:
+      return Mode::kSync;
     default:
       return Mode::kPrintNotes;
   }
 }
 
-// The mode each option that only changes a mode goes with.
-Mode mode_changed_by(int code) {
-  if (code == kNoAlarmsOption) return Mode::kExportNotes;
-  return code == kDryRunOption ? Mode::kImport : Mode::kNotify;
+// Whether an option that only changes a mode goes with the mode.
+bool goes_with(int code, Mode mode) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return mode == Mode::kExportNotes;
+    case kDryRunOption:
+      return mode == Mode::kImport || mode == Mode::kSync;
+    default:
+      return mode == Mode::kNotify;
+  }
 }
 
-// The option that chooses a mode that other options change.
-std::string_view option_of(Mode mode) {
-  if (mode == Mode::kExportNotes) return "--export-ical";
-  return mode == Mode::kImport ? "--import" : "--notify";
+// The options of the modes that an option that only changes a mode goes with.
+std::string_view options_it_goes_with(int code) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return "'--export-ical'";
+    case kDryRunOption:
+      return "'--import' or '--sync'";
+    default:
+      return "'--notify'";
+  }
 }
 
 CommandLine bad_usage(std::string problem) {
@@ -193,8 +214,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     if (problem.empty()) problem = std::move(text);
   };
   std::string mode_option;
-  // The options that change a mode, with the mode each goes with, in their order.
-  std::vector<std::pair<std::string, Mode>> changes;
+  // The options that change a mode, with their codes, in their order.
+  std::vector<std::pair<std::string, int>> changes;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
@@ -220,7 +241,7 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
         code == kDryRunOption) {
       for (const auto& change : changes)
         if (change.first == given) note_problem("option '" + given + "' is given twice");
-      changes.emplace_back(given, mode_changed_by(code));
+      changes.emplace_back(given, code);
       if (code == kDaysOption && !read_days(optarg, 0, line.days))
         note_problem(std::string("option '--days' needs a number of days from 0 to 366, not '") +
                      optarg + "'");
@@ -233,12 +254,15 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       note_problem("option '" + given + "' is given twice");
     } else if (!mode_option.empty()) {
       note_problem("options '" + mode_option + "' and '" + given + "' do not go together");
+    } else if (code == kSyncOption && *optarg == '\0') {
+      note_problem("option '--sync' needs the directory of a vdir");
     } else if (code == kNextOption && !read_days(optarg, 1, line.days)) {
       note_problem(std::string("option '--next' needs a number of days from 1 to 366, not '") +
                    optarg + "'");
     }
     if (mode_option.empty()) {
       mode_option = given;
+      if (code == kSyncOption) line.vdir = optarg;
       line.mode = mode_of(code);
     }
   }
@@ -249,20 +273,28 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
     return text;
   }
   if (!problem.empty()) return bad_usage(std::move(problem));
-  for (const auto& [option, mode] : changes)
-    if (line.mode != mode)
-      return bad_usage("option '" + option + "' goes only with '" + std::string(option_of(mode)) +
-                       "'");
+  for (const auto& [option, code] : changes)
+    if (!goes_with(code, line.mode))
+      return bad_usage("option '" + option + "' goes only with " +
+                       std::string(options_it_goes_with(code)));
   if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
   return line;
 }
 
 std::string_view companion_of(Mode mode) {
-  // The import reads calendars through libical, the notifications need the desktop's bus: the
-  // screens load neither.
-  if (mode == Mode::kImport) return "agendor9-import";
-  return mode == Mode::kNotify ? "agendor9-notify" : std::string_view();
+  // The import and the sync read calendars through libical, the notifications need the
+  // desktop's bus: the screens load neither.
+  switch (mode) {
+    case Mode::kImport:
+      return "agendor9-import";
+    case Mode::kSync:
+      return "agendor9-sync";
+    case Mode::kNotify:
+      return "agendor9-notify";
+    default:
+      return {};
+  }
 }
 
 std::string help_text() {

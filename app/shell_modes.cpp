@@ -31,18 +31,6 @@ std::string day_month_year(std::int32_t date) {
   return text;
 }
 
-// FNV-1a over the text, as 16 hexadecimal digits.
-std::string hash_text(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
-
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment, without trailing blanks.
@@ -166,27 +154,53 @@ std::string shown(std::string_view cp437) {
   return text;
 }
 
+std::string digest_text(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today) {
+  std::vector<IdentifiedNote> identified;
+  // Equal notes are told apart by their place among the equal ones.
+  std::map<std::string, int> seen;
+  for (const store::NOTE_REC& note : notes) {
+    store::NOTE_REC aged = note;
+    if (store::age(aged, today) == store::Fate::kDrop) continue;
+    IdentifiedNote& known = identified.emplace_back();
+    known.note = note;
+    known.stored_day = store::stored_day_number(note.NOTE_DATE());
+    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    if (known.stored_day == 0) continue;
+    const std::string key = identity(note, known.stored_day);
+    known.uid = digest_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9";
+  }
+  return identified;
+}
+
 IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today) {
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); each is then aged as loading would, to leave out what it drops.
   ReadNotes read = read_notes(files, store::kNoDay);
   IdentifiedNotes identified{
       .notes = {}, .trouble = std::move(read.trouble), .notice = std::move(read.notice)};
-  if (!identified.trouble.empty()) return identified;
-  // Equal notes are told apart by their place among the equal ones.
-  std::map<std::string, int> seen;
-  for (const store::NOTE_REC& note : read.notes) {
-    store::NOTE_REC aged = note;
-    if (store::age(aged, today) == store::Fate::kDrop) continue;
-    IdentifiedNote& known = identified.notes.emplace_back();
-    known.note = note;
-    known.stored_day = store::stored_day_number(note.NOTE_DATE());
-    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
-    if (known.stored_day == 0) continue;
-    const std::string key = identity(note, known.stored_day);
-    known.uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9";
-  }
+  if (identified.trouble.empty()) identified.notes = identify(read.notes, today);
   return identified;
+}
+
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms) {
+  return {.start = known.stored_day,
+          .yearly = known.note.NOTE_KIND()[0] != 'S',
+          .summary = shown(known.note.NOTE_TEXT()),
+          .description = shown(known.note.NOTE_COMMENT()),
+          .uid = known.uid,
+          .alarm = alarms};
 }
 
 ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
@@ -202,12 +216,7 @@ ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& dat
           "agendor9: a note without a valid date is left out: " + shown(known.note.all()) + "\n";
       continue;
     }
-    events.push_back({.start = known.stored_day,
-                      .yearly = known.note.NOTE_KIND()[0] != 'S',
-                      .summary = shown(known.note.NOTE_TEXT()),
-                      .description = shown(known.note.NOTE_COMMENT()),
-                      .uid = known.uid,
-                      .alarm = alarms});
+    events.push_back(event_of(known, alarms));
   }
   outcome.out = icalendar(events, now, version);
   return outcome;

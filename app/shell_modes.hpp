@@ -1,12 +1,15 @@
 // The modes that run from a shell without a terminal: the notes of the coming days printed one
-// a line (--today, --next) and all notes as an iCalendar file (--export-ical). They read the
-// data file only, as the screens load it at start, and lock, make or write nothing.
+// a line (--today, --next) and all notes as an iCalendar file (--export-ical), whose events and
+// UIDs the notifications and the sync share. They read the data file only, as the screens load
+// it at start, and lock, make or write nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/icalendar.hpp"
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 #include "platform/shell_run.hpp"
@@ -67,6 +70,16 @@ struct IdentifiedNotes {
   std::string notice;   // as in ReadNotes
 };
 IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today);
+// The notes as identified_notes gives those it reads, in their order.
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today);
+// The event of a note (one with a valid date) as --export-ical writes it, its display alarm
+// at 09:00 of its day unless alarms is false.
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms);
+
+// A digest of the bytes (FNV-1a, as 16 hexadecimal digits): of a note's identity in its UID,
+// and of what a sync compares.
+std::string digest_text(std::string_view bytes);
 
 // The field in UTF-8 without its trailing blanks.
 std::string shown(std::string_view cp437);

@@ -23,6 +23,8 @@ set(layers
   "app/fuzz               platform platform/headless values forms store app"
   "calendars              platform values store calendars"
   "import                 platform platform/terminal values store app calendars import"
+  "sync                   platform values store app calendars sync"
+  "sync/main              platform platform/terminal platform/save_pauses values store app calendars sync"
   "tests/forms            platform platform/headless values forms tests/forms tests/support"
   "tests/store            platform platform/headless values store tests/store tests/support"
   "tests/app              platform platform/headless values forms store app greeting tests/app tests/support"

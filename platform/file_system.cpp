@@ -1,6 +1,7 @@
 // The operating system's file services, and the one table of system errors as program texts.
 #include "platform/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -25,6 +27,11 @@ int FileSystem::make_directory(const std::string&, unsigned) {
 
 std::string FileSystem::link_target(const std::string&) {
   return {};
+}
+
+int FileSystem::list_directory(const std::string&, std::vector<std::string>& names) {
+  names.clear();
+  return -ENOSYS;
 }
 
 std::string FileSystem::real_path(const std::string& path) {
@@ -228,6 +235,20 @@ class SystemFiles final : public FileSystem {
     out.changed_ns = nanoseconds(st.st_ctim);
     return 0;
   }
+  int list_directory(const std::string& path, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory) return failure();
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int result = errno != 0 ? failure() : 0;
+    ::closedir(directory);
+    if (result < 0) names.clear();
+    return result;
+  }
   std::string link_target(const std::string& path) override {
     struct stat st {};
     if (::lstat(path.c_str(), &st) < 0 || !S_ISLNK(st.st_mode)) return {};
@@ -268,6 +289,17 @@ class SystemFiles final : public FileSystem {
 FileSystem& system_files() {
   static SystemFiles files;
   return files;
+}
+
+std::string absolute_path(const std::string& path) {
+  std::string found = system_files().real_path(path);
+  if (!found.empty() && found.front() == '/') return found;
+  // Into a directory that is missing: the path as given, from the working directory.
+  char* here = ::getcwd(nullptr, 0);
+  if (!here) return found;
+  std::string full = std::string(here) + "/" + found;
+  std::free(here);
+  return full;
 }
 
 std::string error_text(int error_number) {

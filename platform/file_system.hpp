@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -60,6 +61,9 @@ class FileSystem {
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
+  // The names of the directory's entries but "." and "..", in the system's order: 0, or -errno
+  // (names is then empty). File services without directories keep the refusal -ENOSYS.
+  virtual int list_directory(const std::string& path, std::vector<std::string>& names);
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
   // of every link on the way, also when no file is there (a link that leads nowhere); where no
   // absolute path can be told (a missing directory, or one deeper than the system's longest
@@ -95,6 +99,10 @@ std::string cause_text(Cause cause);
 
 // The file services of the operating system.
 FileSystem& system_files();
+
+// The absolute path of the file or directory, every link on the way resolved; for one that does
+// not exist (or cannot be resolved), the path made absolute from the current directory.
+std::string absolute_path(const std::string& path);
 
 // The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
 // directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...

@@ -94,7 +94,8 @@ TEST(CommandLine, OptionsAndBadArguments) {
       {{"--dry-run"},
        2,
        "",
-       std::string("agendor9: option '--dry-run' goes only with '--import'\n") + kTryHelp},
+       std::string("agendor9: option '--dry-run' goes only with '--import' or '--sync'\n") +
+           kTryHelp},
       {{"--import", "book.vcf", "--dry-run"},
        2,
        "",
@@ -108,6 +109,19 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: options '--today' and '--import' do not go together\n") + kTryHelp},
+      {{"--sync"}, 2, "", std::string("agendor9: option '--sync' needs a value\n") + kTryHelp},
+      {{"--sync="},
+       2,
+       "",
+       std::string("agendor9: option '--sync' needs the directory of a vdir\n") + kTryHelp},
+      {{"--sync", "vdir", "--today"},
+       2,
+       "",
+       std::string("agendor9: options '--sync' and '--today' do not go together\n") + kTryHelp},
+      {{"--sync", "vdir", "otro"},
+       2,
+       "",
+       std::string("agendor9: unexpected argument 'otro'\n") + kTryHelp},
       {{"-C", "no such directory", "--import", "-"},
        2,
        "",
@@ -154,8 +168,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
     EXPECT_LE(line.size(), 79u) << line;
   for (const char* option :
        {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--no-alarms",
-        "--notify", "--days=DAYS", "--again", "--import FILE...", "--dry-run", "--help",
-        "--version", "AGENDOR9_DIR"})
+        "--notify", "--days=DAYS", "--again", "--import FILE...", "--sync=VDIR", "--dry-run",
+        "--help", "--version", "AGENDOR9_DIR"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -1,11 +1,11 @@
 # The Debian package of the build: made with cpack -G DEB into a directory of the test's own, it
-# holds exactly the program, the greeting program, the notification program, the import's
-# companion, the help file, the Spanish settings, the two manual pages, the changelog, the
-# iCalendar and import notes, the notifications' systemd user units and the copyright file under
-# the prefix, with the dependencies that the package tools found (the session bus's library for
-# the notification program, libical for the import's) and the sound library recommended;
-# lintian (where installed) finds no error and no warning in it, and in an optimised build no
-# missing hardening. Skipped where the packaging tools are missing.
+# holds exactly the program, the greeting program, the companions of the notifications, the
+# import and the sync, the help file, the Spanish settings, the two manual pages, the changelog,
+# the iCalendar notes, the systemd user units of the notifications and of the sync and the
+# copyright file under the prefix, with the dependencies that the package tools found (the
+# session bus's library for the notification program, libical for the import and the sync) and
+# the sound library recommended; lintian (where installed) finds no error and no warning in it,
+# and in an optimised build no missing hardening. Skipped where the packaging tools are missing.
 #   cmake -DBUILD=... -DCPACK=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=... -DLINTIAN=... -DGZIP=...
 #         -DHARDENED=... -DVERSION=... -DPREFIX=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
 #         -DMANDIR=... -DDOCDIR=... -P package_test.cmake
@@ -53,15 +53,17 @@ list(SORT files)
 string(REGEX REPLACE "^/" "" root "${PREFIX}")
 set(program "${root}/${BINDIR}/agendor9")
 set(greeting "${root}/${LIBEXECDIR}/agendor9/BRINDOX2.EXE")
-set(notifier "${root}/${LIBEXECDIR}/agendor9/agendor9-notify")
-set(import "${root}/${LIBEXECDIR}/agendor9/agendor9-import")
+set(companions "${root}/${LIBEXECDIR}/agendor9/agendor9-notify"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-import"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-sync")
 set(expected
     "${program}"
     "${greeting}"
-    "${notifier}"
-    "${import}"
+    ${companions}
     "${root}/lib/systemd/user/agendor9-notify.service"
     "${root}/lib/systemd/user/agendor9-notify.timer"
+    "${root}/lib/systemd/user/agendor9-sync.service"
+    "${root}/lib/systemd/user/agendor9-sync.timer"
     "${root}/${DATADIR}/agendor9/AGENDOR.HLP"
     "${root}/${DATADIR}/agendor9/es/OPTIONS.CTL"
     "${root}/${MANDIR}/man1/agendor9.1.gz"
@@ -72,7 +74,7 @@ set(expected
 list(SORT expected)
 check("files STREQUAL expected" "the package holds\n  ${files}\ninstead of\n  ${expected}")
 list(SORT executables)
-set(expected_executables "${program}" "${greeting}" "${notifier}" "${import}")
+set(expected_executables "${program}" "${greeting}" ${companions})
 list(SORT expected_executables)
 check("executables STREQUAL expected_executables" "the executables are ${executables}")
 
