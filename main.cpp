@@ -24,19 +24,21 @@
 
 namespace {
 
-// Writes the text of a mode that ends at once; exit code 0, or 1 when standard output fails.
-int print(const std::string& text) {
+// Writes the text of a mode that ends at once; exit code 0, or the failure's code when standard
+// output fails.
+int print(const std::string& text, int failure_code = 1) {
   if (std::string failure = platform::write_standard_output(text); !failure.empty()) {
     platform::write_standard_error("agendor9: cannot write to standard output: " + failure + "\n");
-    return 1;
+    return failure_code;
   }
   return 0;
 }
 
-// Writes what a mode without terminal gave; its exit code, or 1 when standard output fails.
+// Writes what a mode without terminal gave; its exit code, or 2 when standard output fails
+// (1 means "no notes" to a script).
 int finish(const app::ShellOutcome& outcome) {
   platform::write_standard_error(outcome.err);
-  const int printed = print(outcome.out);
+  const int printed = print(outcome.out, app::kExitTrouble);
   return printed != 0 ? printed : outcome.code;
 }
 
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
     platform::write_standard_error(app::usage_error_text(line.problem));
     return 2;
   }
+  // Before the directories of -C: the texts need none of them.
+  if (line.mode == app::Mode::kHelp) return print(app::help_text());
+  if (line.mode == app::Mode::kVersion) return print(app::version_text(AGENDOR9_VERSION));
   if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
     return run_companion(companion, argv);
   if (std::string failure = app::enter_working_directory(line); !failure.empty()) {
@@ -109,10 +114,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (line.mode) {
-    case app::Mode::kHelp:
-      return print(app::help_text());
-    case app::Mode::kVersion:
-      return print(app::version_text(AGENDOR9_VERSION));
     case app::Mode::kPrintNotes: {
       platform::terminal::LocalDate date;
       return finish(app::print_notes(platform::system_files(), date, line.days));

@@ -1,5 +1,6 @@
-// The iCalendar writer. A yearly event on 29 February carries RFC 7529's Gregorian rule with
-// SKIP=FORWARD, so that a calendar shows it on 1 March in a common year as the list does.
+// The iCalendar writer. A yearly event on 29 February comes back on day 60 of each year, which
+// is 29 February in a leap year and 1 March in a common one, as the list shows it; the rule is
+// plain RFC 5545, which every calendar reads.
 #include "app/icalendar.hpp"
 
 #include <cstdio>
@@ -50,9 +51,8 @@ void append_event(std::string& out, const CalendarEvent& event, const std::strin
   append_content_line(out, "DTSTAMP:" + stamp);
   append_content_line(out, "DTSTART;VALUE=DATE:" + date_value(event.start));
   if (event.yearly)
-    append_content_line(out, on_leap_day(event.start)
-                                 ? "RRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                                 : "RRULE:FREQ=YEARLY");
+    append_content_line(
+        out, on_leap_day(event.start) ? "RRULE:FREQ=YEARLY;BYYEARDAY=60" : "RRULE:FREQ=YEARLY");
   append_content_line(out, "SUMMARY:" + escaped_text(event.summary));
   if (!event.description.empty())
     append_content_line(out, "DESCRIPTION:" + escaped_text(event.description));

@@ -3,6 +3,7 @@
 // out; for the export, the notes as the file holds them, less those that loading drops.
 #include "app/shell_modes.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -111,15 +112,38 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
 
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
   const std::int32_t today = values::TODAY(date);
+  const std::int32_t last = today + days;
   ReadNotes read = read_notes(files, today);
   if (!read.trouble.empty())
     return {.out = {}, .err = read.notice + read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
-  // The list is in date order; a note whose date is no day number falls on no day.
+  // Each day a note falls on in the window: a permanent note on its next anniversary and, in a
+  // window of a year, on the one after it too (as loading would move it on that day). A note
+  // whose date is no day number falls on no day.
+  struct Occurrence {
+    std::int32_t day;
+    const store::NOTE_REC* note;
+  };
+  std::vector<Occurrence> occurrences;
   for (const store::NOTE_REC& note : read.notes) {
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day >= today && day <= today + days) outcome.out += printed_note(note, day);
+    std::int32_t day = store::stored_day_number(note.NOTE_DATE());
+    if (day < today || day > last) continue;
+    occurrences.push_back({day, &note});
+    if (note.NOTE_KIND()[0] == 'S') continue;
+    store::NOTE_REC later = note;
+    for (;;) {
+      store::age(later, day + 1);
+      const std::int32_t next = store::stored_day_number(std::as_const(later).NOTE_DATE());
+      if (next <= day || next > last) break;
+      occurrences.push_back({next, &note});
+      day = next;
+    }
   }
+  // In date order; on one day the notes keep the list's order.
+  std::stable_sort(occurrences.begin(), occurrences.end(),
+                   [](const Occurrence& a, const Occurrence& b) { return a.day < b.day; });
+  ShellOutcome outcome{.out = {}, .err = read.notice, .code = kExitPrinted};
+  for (const Occurrence& occurrence : occurrences)
+    outcome.out += printed_note(*occurrence.note, occurrence.day);
   outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
   return outcome;
 }

@@ -48,8 +48,9 @@ ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
 
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
-// line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
-// printed, 1 when none, 2 when the file could not be read.
+// line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario"; a permanent note on every day
+// of the window it comes back on. Exit code 0 when a note was printed, 1 when none, 2 when the
+// file could not be read.
 ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
 
 // A note that the list would hold at start on day today: as the file holds it, the day that

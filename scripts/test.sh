@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (with clang-tidy over the product's sources), the
-# sanitizer build, the fuzz-corpus replay, and the release build, the program users get, under
-# the end-to-end tests. Installs the Debian packages that are missing. Ends with CTest's summary
+# sanitizer build, the fuzz-corpus replay, and the release build (optimised, hardened, installed
+# under /usr): the program users get under the end-to-end tests, and its Debian package (its
+# contents and lintian). Installs the Debian packages that are missing. Ends with CTest's summary
 # of all runs and the time each took.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +12,7 @@ cd "$here"
 jobs=$(nproc)
 status=0
 # Each run: the preset, the target it builds, then what CTest is told (which tests run).
-runs=("default all" "asan all" "fuzz all" "release e2e_tests -L e2e")
+runs=("default all" "asan all" "fuzz all" "release all -L e2e|package --no-tests=error")
 for run in "${runs[@]}"; do
   read -r preset target selection <<<"$run"
   started=$SECONDS

@@ -58,6 +58,8 @@ class TerminalSession {
 
   // See SignalGuard.
   void hold_stops(bool hold) { guard_.hold_stops(hold); }
+  void suspend() { guard_.suspend(); }
+  std::int64_t stopped_ns() const { return guard_.stopped_ns(); }
   void ignore_interrupts(bool ignore) { guard_.ignore_interrupts(ignore); }
   void set_on_hang_up(std::function<void()> deed) { guard_.set_on_hang_up(std::move(deed)); }
 
