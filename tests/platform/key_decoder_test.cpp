@@ -556,6 +556,9 @@ TEST(KeyDecoder, EachSequenceIsReadAfresh) {
       {"SS3 with the parameter 0 is the plain key", "\x1bO0P", {key_event(k::f(1))}},
       {"SS3 with an unknown final byte", "\x1bO~", {}},
       {"a cursor style that is no number", "\x1bP1$r4x q\x1b\\", {}},
+      {"an APC after a DCS is no reply", "\x1bP1$r\x1b\\\x1b_1$r4 q\x1b\\", {}},
+      {"a PM string is no keys", "\x1b^abc\x1b\\x", {key_event('x')}},
+      {"SS3 with the final byte @", "\x1bO@", {}},
   });
   // A paste whose end never came is over at the silence: Enter is a key again.
   KeyDecoder decoder;
