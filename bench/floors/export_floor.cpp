@@ -7,8 +7,11 @@
 // Usage: export_floor VERSION NOTES_FILE. Exit code 3 when the file holds what the floor does
 // not write as the program does (a date that is no five digits, a note that is not plain
 // ASCII, a note of a past day).
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -66,43 +69,36 @@ class Counts {
   std::vector<std::uint32_t> counts_;
 };
 
-// One content line, folded: 75 octets, then a blank and 74 a line (plain ASCII: no character
-// to keep whole).
-class ContentLine {
- public:
-  explicit ContentLine(BlockOutput& out) : out_(out) {}
-  void add(char c) {
-    if (room_ == 0) {
-      out_.add("\r\n ");
-      room_ = kLineOctets - 1;
-    }
-    out_.add(c);
-    --room_;
-  }
-  void add(std::string_view text) {
-    for (char c : text)
-      add(c);
-  }
-  void add_escaped(std::string_view text) {
-    for (char c : text) {
-      if (c == '\\' || c == ';' || c == ',') add('\\');
-      add(c);
-    }
-  }
-  void end() {
-    out_.add("\r\n");
-    room_ = kLineOctets;
-  }
+// The most an event takes: its fixed lines, and two texts of 38 characters, each escaped and
+// folded.
+constexpr std::size_t kLongestEvent = 1024;
 
- private:
-  BlockOutput& out_;
-  std::size_t room_ = kLineOctets;
-};
+// The content line from the place to the cursor, folded in place: 75 octets, then a blank and
+// 74 a line (plain ASCII: no character to keep whole). Only long texts fold.
+char* folded(char* start, char* end) {
+  const std::size_t length = static_cast<std::size_t>(end - start);
+  if (length <= kLineOctets) return end;
+  char line[kLongestEvent];
+  std::memcpy(line, start, length);
+  char* at = put(start, std::string_view(line, kLineOctets));
+  for (std::size_t from = kLineOctets; from < length; from += kLineOctets - 1)
+    at = put(put(at, "\r\n "),
+             std::string_view(line + from, std::min(kLineOctets - 1, length - from)));
+  return at;
+}
 
-void date_value(BlockOutput& out, const Civil& date) {
-  out.add4(date.year);
-  out.add2(date.month);
-  out.add2(date.day);
+char* text_line(char* at, std::string_view name, std::string_view text) {
+  char* start = at;
+  at = put(at, name);
+  for (char c : text) {
+    if (c == '\\' || c == ';' || c == ',') *at++ = '\\';
+    *at++ = c;
+  }
+  return put(folded(start, at), "\r\n");
+}
+
+char* date_value(char* at, const Civil& date) {
+  return put2(put2(put4(at, date.year), date.month), date.day);
 }
 
 void write_event(BlockOutput& out, Counts& counts, std::string_view line, int day,
@@ -124,31 +120,20 @@ void write_event(BlockOutput& out, Counts& counts, std::string_view line, int da
   hash.add('\0');
   hash.add(comment);
   static constexpr char kHex[] = "0123456789abcdef";
-  out.add("BEGIN:VEVENT\r\nUID:");
+  char* at = put(out.room(kLongestEvent), "BEGIN:VEVENT\r\nUID:");
   for (int shift = 60; shift >= 0; shift -= 4)
-    out.add(kHex[hash.value() >> shift & 0xF]);
-  out.add('-');
-  out.add(std::to_string(counts.next(hash.value())));
-  out.add("@agendor9\r\nDTSTAMP:");
-  out.add(stamp);
-  out.add("\r\nDTSTART;VALUE=DATE:");
-  date_value(out, date);
+    *at++ = kHex[hash.value() >> shift & 0xF];
+  *at++ = '-';
+  at = std::to_chars(at, at + 16, counts.next(hash.value())).ptr;
+  at = put(put(put(at, "@agendor9\r\nDTSTAMP:"), stamp), "\r\nDTSTART;VALUE=DATE:");
+  at = date_value(at, date);
   if (!once)
-    out.add(date.month == 2 && date.day == 29
-                ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                : "\r\nRRULE:FREQ=YEARLY");
-  out.add("\r\n");
-  ContentLine summary(out);
-  summary.add("SUMMARY:");
-  summary.add_escaped(text);
-  summary.end();
-  if (!comment.empty()) {
-    ContentLine description(out);
-    description.add("DESCRIPTION:");
-    description.add_escaped(comment);
-    description.end();
-  }
-  out.add("END:VEVENT\r\n");
+    at = put(at, date.month == 2 && date.day == 29
+                     ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
+                     : "\r\nRRULE:FREQ=YEARLY");
+  at = text_line(put(at, "\r\n"), "SUMMARY:", text);
+  if (!comment.empty()) at = text_line(at, "DESCRIPTION:", comment);
+  out.commit(put(at, "END:VEVENT\r\n"));
 }
 
 std::string utc_stamp() {
@@ -175,13 +160,10 @@ int main(int argc, char** argv) {
   const SortedLines lines = sorted_lines(notes);
   if (!lines.five_digit_dates) return 3;
   BlockOutput out;
-  ContentLine product(out);
-  out.add("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
-  product.add("PRODID:-//the agendor9 authors//agendor9 ");
-  product.add(argv[1]);
-  product.add("//ES");
-  product.end();
-  out.add("CALSCALE:GREGORIAN\r\n");
+  char* at = put(out.room(kLongestEvent), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+  char* product = at;
+  at = put(put(put(at, "PRODID:-//the agendor9 authors//agendor9 "), argv[1]), "//ES");
+  out.commit(put(put(folded(product, at), "\r\n"), "CALSCALE:GREGORIAN\r\n"));
   Counts counts(lines.starts.size());
   for (std::uint32_t start : lines.starts) {
     const std::string_view line = line_at(notes, start);
@@ -189,6 +171,6 @@ int main(int argc, char** argv) {
     if (day < today || !plain(line)) return 3;
     write_event(out, counts, line, day, stamp);
   }
-  out.add("END:VCALENDAR\r\n");
+  out.commit(put(out.room(kLongestEvent), "END:VCALENDAR\r\n"));
   return 0;
 }

@@ -63,29 +63,19 @@ inline bool plain(std::string_view text) {
   return true;
 }
 
-// Standard output gathered in blocks of 64 KiB, each written once full, as the program writes.
+// Standard output gathered in blocks of 64 KiB, each written once full, as the program writes;
+// the bytes are put straight into the block through a cursor.
 class BlockOutput {
  public:
   ~BlockOutput() { flush(); }
-  void add(std::string_view bytes) {
-    // Pieces are short: one always fits an empty block.
-    if (used_ + bytes.size() > sizeof block_) flush();
-    std::memcpy(block_ + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+  // Where the next bytes go, with room for at least that many: the block is written first
+  // when it has less.
+  char* room(std::size_t bytes) {
+    if (used_ + bytes > sizeof block_) flush();
+    return block_ + used_;
   }
-  void add(char c) {
-    if (used_ == sizeof block_) flush();
-    block_[used_++] = c;
-  }
-  // Two digits, four digits.
-  void add2(int n) {
-    add(static_cast<char>('0' + n / 10 % 10));
-    add(static_cast<char>('0' + n % 10));
-  }
-  void add4(int n) {
-    add2(n / 100);
-    add2(n % 100);
-  }
+  // The bytes up to the cursor are the block's.
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - block_); }
   void flush() {
     std::size_t at = 0;
     while (at < used_) {
@@ -100,3 +90,18 @@ class BlockOutput {
   char block_[64 * 1024];
   std::size_t used_ = 0;
 };
+
+inline char* put(char* at, std::string_view bytes) {
+  std::memcpy(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
+inline char* put2(char* at, int n) {
+  at[0] = static_cast<char>('0' + n / 10 % 10);
+  at[1] = static_cast<char>('0' + n % 10);
+  return at + 2;
+}
+
+inline char* put4(char* at, int n) {
+  return put2(put2(at, n / 100), n % 100);
+}

@@ -18,28 +18,30 @@ namespace {
 
 constexpr std::string_view kDayNames = "DOMLUNMARMIEJUEVIESAB";
 
+// The longest line: a date, a day name, a kind and two fields of 38 characters.
+constexpr std::size_t kLongestLine = 128;
+
 bool print_line(BlockOutput& out, std::string_view line, int day) {
   const std::string_view text = field(line, 17, 38);
   const std::string_view comment = field(line, 55, 38);
   if (!plain(text) || !plain(comment)) return false;
   const Civil date = civil_of(day);
-  out.add2(date.day);
-  out.add('/');
-  out.add2(date.month);
-  out.add('/');
-  out.add4(date.year);
-  out.add(' ');
-  out.add(kDayNames.substr(static_cast<std::size_t>(day % 7) * 3, 3));
-  out.add(line.size() > 5 && line[5] == 'S' ? " SOLO 1 VEZ" : " PERMANENTE");
+  char* at = out.room(kLongestLine);
+  at = put2(at, date.day);
+  *at++ = '/';
+  at = put2(at, date.month);
+  *at++ = '/';
+  at = put4(at, date.year);
+  *at++ = ' ';
+  at = put(at, kDayNames.substr(static_cast<std::size_t>(day % 7) * 3, 3));
+  at = put(at, line.size() > 5 && line[5] == 'S' ? " SOLO 1 VEZ" : " PERMANENTE");
   if (!text.empty()) {
-    out.add(' ');
-    out.add(text);
+    *at++ = ' ';
+    at = put(at, text);
   }
-  if (!comment.empty()) {
-    out.add(" - ");
-    out.add(comment);
-  }
-  out.add('\n');
+  if (!comment.empty()) at = put(put(at, " - "), comment);
+  *at++ = '\n';
+  out.commit(at);
   return true;
 }
 
