@@ -27,17 +27,15 @@ namespace {
 // Writes the text of a mode that ends at once; exit code 0, or 1 when standard output fails.
 int print(const std::string& text) {
   if (std::string failure = platform::write_standard_output(text); !failure.empty()) {
-    platform::write_standard_error("agendor9: cannot write to standard output: " + failure + "\n");
-    return 1;
+    platform::write_standard_error(app::output_failure_text(failure));
+    return app::kExitOutputFailed;
   }
   return 0;
 }
 
-// Writes what a mode without terminal gave; its exit code, or 1 when standard output fails.
-int finish(const app::ShellOutcome& outcome) {
-  platform::write_standard_error(outcome.err);
-  const int printed = print(outcome.out);
-  return printed != 0 ? printed : outcome.code;
+// The standard streams of the process, for the modes without terminal.
+app::ShellStreams standard_streams() {
+  return {.out = platform::write_standard_output, .err = platform::write_standard_error};
 }
 
 // Where the greeting program is looked for after PATH: the installation's directory for the
@@ -102,11 +100,12 @@ int run_screens() {
   return app::run(machine.machine(), options);
 }
 
-// Ends the process once the screens are closed and the terminal given back. Nothing of the
-// program is left to tear down then: the libraries' destructors and the C runtime's clean-up
-// would only page in their own code (a twentieth of the program's memory at its peak) for a
-// process that ends anyway. The sanitizer build ends the usual way, so that its leak check runs.
-[[noreturn]] void end_after_the_screens(int code) {
+// Ends the process once the screens are closed and the terminal given back, or a mode without
+// terminal has written all it prints. Nothing of the program is left to tear down then: the
+// libraries' destructors and the C runtime's clean-up would only page in their own code (a
+// twentieth of the program's memory at its peak) for a process that ends anyway. The sanitizer
+// build ends the usual way, so that its leak check runs.
+[[noreturn]] void end_without_clean_up(int code) {
 #ifdef __SANITIZE_ADDRESS__
   std::exit(code);
 #else
@@ -136,14 +135,15 @@ int main(int argc, char** argv) {
       return print(app::version_text(AGENDOR9_VERSION));
     case app::Mode::kPrintNotes: {
       platform::terminal::LocalDate date;
-      return finish(app::print_notes(platform::system_files(), date, line.days));
+      end_without_clean_up(
+          app::print_notes(platform::system_files(), date, line.days, standard_streams()));
     }
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
-      return finish(
-          app::export_notes(platform::system_files(), date, platform::utc_now(), AGENDOR9_VERSION));
+      end_without_clean_up(app::export_notes(platform::system_files(), date, platform::utc_now(),
+                                             AGENDOR9_VERSION, standard_streams()));
     }
     default:
-      end_after_the_screens(run_screens());
+      end_without_clean_up(run_screens());
   }
 }

@@ -1,155 +1,290 @@
 // The modes without terminal over the start-up's own loading, opened for reading only: the same
 // notes the list would show, permanent ones moved to their next day and past one-time ones left
-// out; for the export, the notes as the file holds them, less those that loading drops.
+// out; for the export, the notes as the file holds them, less those that loading drops. Each
+// note is read from the list as it is written out; the output goes in blocks of 64 KiB.
 #include "app/shell_modes.hpp"
 
-#include <cstdio>
-#include <map>
-#include <string_view>
+#include <charconv>
+#include <vector>
 
 #include "app/icalendar.hpp"
 #include "forms/dates.hpp"
-#include "forms/values.hpp"
 #include "platform/cp437.hpp"
-#include "platform/read_only_files.hpp"
-#include "store/note_store.hpp"
 
 namespace app {
 namespace {
 
 constexpr std::string_view kPermanent = "PERMANENTE";
 constexpr std::string_view kOnce = "SOLO 1 VEZ";
+constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// The field in UTF-8 without its trailing blanks.
-std::string shown(std::string_view cp437) {
-  std::string text = platform::cp437_to_utf8(cp437);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+// Standard output gathered in a block that is written whenever it is full.
+class OutputBlocks {
+ public:
+  explicit OutputBlocks(const ShellStreams& streams) : streams_(streams) {
+    block_.reserve(kOutputBlock + kOutputBlock / 2);
+  }
+  // Where the output goes next.
+  std::string& block() { return block_; }
+  // Writes the block when it is full; false once standard output has failed.
+  bool written_when_full() { return block_.size() < kOutputBlock ? failure_.empty() : written(); }
+  // Writes what is left; the exit code, or kExitOutputFailed with the message on standard
+  // error when standard output failed.
+  int finish(int code) {
+    if (!written()) {
+      streams_.err(output_failure_text(failure_));
+      return kExitOutputFailed;
+    }
+    return code;
+  }
+
+ private:
+  bool written() {
+    if (failure_.empty() && !block_.empty()) failure_ = streams_.out(block_);
+    block_.clear();
+    return failure_.empty();
+  }
+
+  const ShellStreams& streams_;
+  std::string block_;
+  std::string failure_;
+};
+
+// Appends the field in UTF-8 without its trailing blanks (a NUL shows as a blank too).
+void append_shown(std::string& out, std::string_view cp437) {
+  std::size_t length = cp437.size();
+  while (length > 0 &&
+         platform::cp437_to_unicode(static_cast<std::uint8_t>(cp437[length - 1])) == U' ')
+    --length;
+  for (char c : cp437.substr(0, length))
+    platform::append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(c)));
 }
 
-std::string day_month_year(std::int32_t date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(forms::DAY(date)),
-                static_cast<int>(forms::MONTH(date)), static_cast<int>(forms::YEAR(date)));
-  return text;
+// The digits of the number, as many as the width holds.
+void append_digits(std::string& out, int number, int width) {
+  char digits[4];
+  for (int i = width - 1; i >= 0; --i, number /= 10)
+    digits[i] = static_cast<char>('0' + number % 10);
+  out.append(digits, static_cast<std::size_t>(width));
 }
 
 void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  out += day_month_year(date);
+  append_digits(out, static_cast<int>(forms::DAY(date)), 2);
+  out += '/';
+  append_digits(out, static_cast<int>(forms::MONTH(date)), 2);
+  out += '/';
+  append_digits(out, static_cast<int>(forms::YEAR(date)), 4);
   out += ' ';
   out += store::day_name(date);
   out += ' ';
   out += note.NOTE_KIND()[0] == 'S' ? kOnce : kPermanent;
-  if (std::string text = shown(note.NOTE_TEXT()); !text.empty()) {
-    out += ' ';
-    out += text;
-  }
-  if (std::string comment = shown(note.NOTE_COMMENT()); !comment.empty()) {
-    out += " - ";
-    out += comment;
-  }
+  const std::size_t before_text = out.size();
+  out += ' ';
+  append_shown(out, note.NOTE_TEXT());
+  if (out.size() == before_text + 1) out.resize(before_text);
+  const std::size_t before_comment = out.size();
+  out += " - ";
+  append_shown(out, note.NOTE_COMMENT());
+  if (out.size() == before_comment + 3) out.resize(before_comment);
   out += '\n';
 }
 
-// FNV-1a over the text, as 16 hexadecimal digits.
-std::string hash_text(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
+// A day from 10000 on has five digits, and no date field of other characters names such a day
+// (to_number reads at most four digits from one): in the list, in the text order of its dates,
+// the notes of the days from such a today on are those of five-digit dates from the first that
+// is not below today's, and they are in day order.
+constexpr std::int32_t kFirstFiveDigitDay = 10000;
+
+// FNV-1a over the bytes fed to it.
+class Fnv1a {
+ public:
+  void add(std::string_view bytes) {
+    for (char c : bytes) {
+      value_ ^= static_cast<unsigned char>(c);
+      value_ *= 1099511628211ull;
+    }
   }
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
+  void add_digits(int number, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+      digits[i] = static_cast<char>('0' + number % 10);
+    add({digits, static_cast<std::size_t>(width)});
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+// The field without its trailing blanks, as CLIP gives it.
+std::string_view clipped(std::string_view field) {
+  while (!field.empty() && field.back() == ' ')
+    field.remove_suffix(1);
+  return field;
 }
 
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
-// comment, without trailing blanks.
-std::string identity(const store::NOTE_REC& note, std::int32_t date) {
-  const int month = static_cast<int>(forms::MONTH(date));
-  const int day_of_month = static_cast<int>(forms::DAY(date));
-  char day[32];
-  if (note.NOTE_KIND()[0] == 'S')
-    std::snprintf(day, sizeof day, "S%04d%02d%02d", static_cast<int>(forms::YEAR(date)), month,
-                  day_of_month);
-  else
-    std::snprintf(day, sizeof day, "P%02d%02d", month, day_of_month);
-  std::string key = day;
-  key += '\0';
-  key += forms::CLIP(note.NOTE_TEXT());
-  key += '\0';
-  key += forms::CLIP(note.NOTE_COMMENT());
-  return key;
+// comment without trailing blanks, hashed.
+std::uint64_t identity(const store::NOTE_REC& note, std::int32_t date) {
+  Fnv1a hash;
+  if (note.NOTE_KIND()[0] == 'S') {
+    hash.add("S");
+    hash.add_digits(static_cast<int>(forms::YEAR(date)), 4);
+  } else {
+    hash.add("P");
+  }
+  hash.add_digits(static_cast<int>(forms::MONTH(date)), 2);
+  hash.add_digits(static_cast<int>(forms::DAY(date)), 2);
+  hash.add(std::string_view("", 1));
+  hash.add(clipped(note.NOTE_TEXT()));
+  hash.add(std::string_view("", 1));
+  hash.add(clipped(note.NOTE_COMMENT()));
+  return hash.value();
+}
+
+// How many times each identity has come so far, so that equal notes are told apart by their
+// place among the equal ones: the hashes in open addressing over at least twice as many places
+// as there are notes. Notes whose identities differ but whose hashes are equal are numbered as
+// equal ones, so that their UIDs differ all the same.
+class Occurrences {
+ public:
+  explicit Occurrences(int notes) {
+    std::size_t places = 16;
+    while (places < 2 * static_cast<std::size_t>(notes))
+      places *= 2;
+    hashes_.resize(places);
+    counts_.resize(places);
+  }
+  // The how-manieth time the hash comes, 1 the first.
+  std::uint32_t next(std::uint64_t hash) {
+    const std::size_t mask = hashes_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (counts_[at] != 0 && hashes_[at] != hash)
+      at = (at + 1) & mask;
+    hashes_[at] = hash;
+    return ++counts_[at];
+  }
+
+ private:
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> counts_;
+};
+
+// The UID of the hash's occurrence: 16 hexadecimal digits, its number, the program's name.
+void make_uid(std::string& uid, std::uint64_t hash, std::uint32_t occurrence) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  char text[48];
+  char* at = text;
+  for (int shift = 60; shift >= 0; shift -= 4)
+    *at++ = kHex[hash >> shift & 0xF];
+  *at++ = '-';
+  at = std::to_chars(at, text + sizeof text, occurrence).ptr;
+  uid.assign(text, at);
+  uid += "@agendor9";
 }
 
 }  // namespace
 
-ReadNotes read_notes(platform::FileSystem& files, std::int32_t today) {
-  ReadNotes read;
-  // The store that only reads, over file services that refuse every change besides.
-  platform::ReadOnlyFiles read_only(files);
-  store::NoteStore store(read_only, ".", store::Access::kReadOnly);
+std::string output_failure_text(std::string_view reason) {
+  std::string text = "agendor9: cannot write to standard output: ";
+  text += reason;
+  text += '\n';
+  return text;
+}
+
+ReadOnlyNotes::ReadOnlyNotes(platform::FileSystem& files, std::int32_t today)
+    : files_(files), store_(files_, ".", store::Access::kReadOnly) {
   // Where the screens would show the stop box, the file was not read in full: the first reason
-  // is the message, and nothing is printed.
-  store.LOAD_NOTES(
+  // is the message.
+  store_.LOAD_NOTES(
       today, [](store::DataFile&, const store::NOTE_REC&) {},
-      [&read, &store](std::string_view error_text) {
-        if (!read.trouble.empty()) return;
-        read.trouble = "agendor9: cannot read ";
-        read.trouble += forms::CLIP({store.DATA_NAME.data(), store.DATA_NAME.size()});
-        read.trouble += ": ";
-        read.trouble += error_text;
-        read.trouble += '\n';
+      [this](std::string_view error_text) {
+        if (!trouble_.empty()) return;
+        trouble_ = "agendor9: cannot read ";
+        trouble_ += store::clipped(store_.DATA_NAME);
+        trouble_ += ": ";
+        trouble_ += error_text;
+        trouble_ += '\n';
       });
-  for (int n = 1; n <= store.NOTE_LIST.LIST_COUNT(); ++n)
-    read.notes.push_back(store.NOTE_LIST.entry(n));
-  return read;
 }
 
-ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days) {
+int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
+                const ShellStreams& streams) {
   const std::int32_t today = forms::TODAY(date);
-  ReadNotes read = read_notes(files, today);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
-  // The list is in date order; a note whose date is no day number falls on no day.
-  for (const store::NOTE_REC& note : read.notes) {
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
-    if (day >= today && day <= today + days) append_line(outcome.out, note, day);
+  const ReadOnlyNotes notes(files, today);
+  if (!notes.trouble().empty()) {
+    streams.err(notes.trouble());
+    return kExitTrouble;
   }
-  outcome.code = outcome.out.empty() ? kExitNothing : kExitPrinted;
-  return outcome;
+  const store::NoteList& list = notes.list();
+  const std::int32_t last = today + days;
+  const bool five_digit_days = today >= kFirstFiveDigitDay;
+  int n = 1;
+  if (five_digit_days) {
+    char today_digits[8];
+    const auto digits = std::to_chars(today_digits, today_digits + sizeof today_digits, today);
+    n = list.first_not_before({today_digits, static_cast<std::size_t>(digits.ptr - today_digits)});
+  }
+  OutputBlocks out(streams);
+  bool printed = false;
+  for (; n <= list.LIST_COUNT(); ++n) {
+    const store::NOTE_REC note = list.entry(n);
+    if (five_digit_days && store::five_digit_day(note.NOTE_DATE()) > last) break;
+    // A note whose date is no day number falls on no day.
+    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
+    if (day < today || day > last) continue;
+    append_line(out.block(), note, day);
+    printed = true;
+    if (!out.written_when_full()) break;
+  }
+  return out.finish(printed ? kExitPrinted : kExitNothing);
 }
 
-ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version) {
+int export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                 const platform::UtcTime& now, std::string_view version,
+                 const ShellStreams& streams) {
   const std::int32_t today = forms::TODAY(date);
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
-  // stays 29 February); each is then aged as loading would, to leave out what it drops.
-  ReadNotes read = read_notes(files, store::kNoDay);
-  if (!read.trouble.empty()) return {.out = {}, .err = read.trouble, .code = kExitTrouble};
-  ShellOutcome outcome;
-  std::vector<CalendarEvent> events;
-  // Equal notes are told apart by their place among the equal ones.
-  std::map<std::string, int> seen;
-  for (const store::NOTE_REC& note : read.notes) {
-    store::NOTE_REC aged = note;
-    if (store::age(aged, today) == store::Fate::kDrop) continue;
+  // stays 29 February); what loading on today would drop is then left out.
+  const ReadOnlyNotes notes(files, store::kNoDay);
+  if (!notes.trouble().empty()) {
+    streams.err(notes.trouble());
+    return kExitTrouble;
+  }
+  const store::NoteList& list = notes.list();
+  OutputBlocks out(streams);
+  const std::string stamp = utc_value(now);
+  append_calendar_start(out.block(), version);
+  Occurrences occurrences(list.LIST_COUNT());
+  std::string summary, description, uid;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    const store::NOTE_REC note = list.entry(n);
+    if (store::expired(note, today)) continue;
     const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
     if (day == 0) {
-      outcome.err +=
-          "agendor9: a note without a valid date is left out: " + shown(note.all()) + "\n";
+      std::string left_out = "agendor9: a note without a valid date is left out: ";
+      append_shown(left_out, note.all());
+      streams.err(left_out + "\n");
       continue;
     }
-    const std::string key = identity(note, day);
-    events.push_back({.start = day,
-                      .yearly = note.NOTE_KIND()[0] != 'S',
-                      .summary = shown(note.NOTE_TEXT()),
-                      .description = shown(note.NOTE_COMMENT()),
-                      .uid = hash_text(key) + "-" + std::to_string(++seen[key]) + "@agendor9"});
+    const std::uint64_t hash = identity(note, day);
+    make_uid(uid, hash, occurrences.next(hash));
+    summary.clear();
+    append_shown(summary, note.NOTE_TEXT());
+    description.clear();
+    append_shown(description, note.NOTE_COMMENT());
+    append_event(out.block(),
+                 {.start = day,
+                  .yearly = note.NOTE_KIND()[0] != 'S',
+                  .summary = summary,
+                  .description = description,
+                  .uid = uid},
+                 stamp);
+    if (!out.written_when_full()) break;
   }
-  outcome.out = icalendar(events, now, version);
-  return outcome;
+  append_calendar_end(out.block());
+  return out.finish(kExitPrinted);
 }
 
 }  // namespace app

@@ -1,16 +1,19 @@
 // The modes that run from a shell without a terminal: the notes of the coming days printed one
 // a line (--today, --next) and all notes as an iCalendar file (--export-ical). They read the
-// data file only, as the screens load it at start, and lock, make or write nothing.
+// data file only, through the loading of the screens' start, and lock, make or write nothing;
+// they write their output in blocks as it is made, never holding it whole.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/read_only_files.hpp"
 #include "platform/shell_run.hpp"
-#include "store/note_rec.hpp"
+#include "store/note_store.hpp"
 
 namespace app {
 
@@ -18,34 +21,54 @@ namespace app {
 inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitNothing = 1;
 inline constexpr int kExitTrouble = 2;
+// Standard output could not be written.
+inline constexpr int kExitOutputFailed = 1;
 
-// What a mode gives: its standard output, its message for standard error, its exit code.
-struct ShellOutcome {
-  std::string out;
-  std::string err;
-  int code = kExitPrinted;
+// Where a mode writes.
+struct ShellStreams {
+  // Writes a block of standard output; empty, or the system's reason it could not.
+  std::function<std::string(std::string_view bytes)> out;
+  // Writes a message on standard error.
+  std::function<void(std::string_view message)> err;
 };
 
-// The notes of the data file in the working directory as the screens load them on day today
-// (store::kNoDay: as the file holds them), in their order; or why the file could not be read
-// in full, as the message for standard error.
-struct ReadNotes {
-  std::vector<store::NOTE_REC> notes;
-  std::string trouble;
+// The message for standard error when standard output could not be written.
+std::string output_failure_text(std::string_view reason);
+
+// The notes of the data file in the working directory, loaded by the screens' own loading on
+// day today (store::kNoDay: as the file holds them) through file services that change nothing;
+// the list holds each note once, as the screens' list does, and is read note by note.
+class ReadOnlyNotes {
+ public:
+  ReadOnlyNotes(platform::FileSystem& files, std::int32_t today);
+  ReadOnlyNotes(const ReadOnlyNotes&) = delete;
+  ReadOnlyNotes& operator=(const ReadOnlyNotes&) = delete;
+
+  // Why the file could not be read in full, as the message for standard error (the list then
+  // holds only what was read before); empty when it was read.
+  const std::string& trouble() const { return trouble_; }
+  const store::NoteList& list() const { return store_.NOTE_LIST; }
+
+ private:
+  platform::ReadOnlyFiles files_;
+  store::NoteStore store_;
+  std::string trouble_;
 };
-ReadNotes read_notes(platform::FileSystem& files, std::int32_t today);
 
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
-// printed, 1 when none, 2 when the file could not be read.
-ShellOutcome print_notes(platform::FileSystem& files, platform::SystemDate& date, int days);
+// printed, 1 when none or when standard output failed, 2 when the file could not be read.
+int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
+                const ShellStreams& streams);
 
 // Every note that the list would hold at start, as an iCalendar file: a one-time note on its
 // day, a permanent one from the day the file holds on, every year. A note's UID stays the same
 // from one export to the next while its kind, its month and day (its date, when it is due
 // once), its text and its comment do. A note whose date is no day number is left out and named
-// on standard error. Exit code 0, or 2 when the file could not be read.
-ShellOutcome export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                          const platform::UtcTime& now, std::string_view version);
+// on standard error. Exit code 0, 1 when standard output failed, 2 when the file could not be
+// read.
+int export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                 const platform::UtcTime& now, std::string_view version,
+                 const ShellStreams& streams);
 
 }  // namespace app

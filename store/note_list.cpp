@@ -121,6 +121,14 @@ NOTE_REC NoteList::entry(int n) const {
   return record;
 }
 
+int NoteList::first_not_before(std::string_view date) const {
+  const auto first = std::lower_bound(order_.begin(), order_.end(), date,
+                                      [this](std::uint32_t at, std::string_view wanted) {
+                                        return date_before(date_at(at), wanted);
+                                      });
+  return static_cast<int>(first - order_.begin()) + 1;
+}
+
 std::string NoteList::LIST_ADD() {
   if (LIST_COUNT() >= kMaxEntries) return std::string(kInsufficientMemory);
   const std::string_view date = std::as_const(buffer_).NOTE_DATE();

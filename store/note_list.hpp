@@ -44,6 +44,9 @@ class NoteList {
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
+  // The position of the first entry whose date is not below the date (compared as the list
+  // orders them); LIST_COUNT() + 1 when there is none.
+  int first_not_before(std::string_view date) const;
   // Copies entry n's kept characters (up to its last non-blank one, its date's five at least)
   // to `to` as kRecordWidth bytes, whatever follows them in memory included, and returns how
   // many of those bytes are the entry's: a copy of one fixed width is several times faster

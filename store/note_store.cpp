@@ -61,6 +61,10 @@ std::int32_t date_number(std::string_view date) {
 
 }  // namespace
 
+bool expired(const NOTE_REC& note, std::int32_t today) {
+  return today != kNoDay && note.NOTE_KIND()[0] == 'S' && date_number(note.NOTE_DATE()) < today;
+}
+
 Fate age(NOTE_REC& note, std::int32_t today) {
   const std::int32_t date = date_number(std::as_const(note).NOTE_DATE());
   if (today == kNoDay || date >= today) return Fate::kKeep;
