@@ -4,9 +4,8 @@
 // export of every note makes no text of its own per line.
 #include "app/icalendar.hpp"
 
+#include <array>
 #include <cstdio>
-
-#include "forms/dates.hpp"
 
 namespace app {
 namespace {
@@ -66,31 +65,38 @@ struct DateValue {
   std::string_view text() const { return {digits, sizeof digits}; }
 };
 
-DateValue date_value(std::int32_t day_number) {
+DateValue date_value(const CalendarEvent& event) {
   DateValue value{};
-  put_digits(value.digits, 4, forms::YEAR(day_number));
-  put_digits(value.digits + 4, 2, forms::MONTH(day_number));
-  put_digits(value.digits + 6, 2, forms::DAY(day_number));
+  put_digits(value.digits, 4, event.year);
+  put_digits(value.digits + 4, 2, event.month);
+  put_digits(value.digits + 6, 2, event.day);
   return value;
 }
 
-bool on_leap_day(std::int32_t day_number) {
-  return forms::MONTH(day_number) == 2 && forms::DAY(day_number) == 29;
+bool on_leap_day(const CalendarEvent& event) {
+  return event.month == 2 && event.day == 29;
 }
 
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '\\' || c == ';' || c == ',') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (unsigned char c : {'\\', ';', ',', '\n'})
+      escaped[c] = true;
+    return escaped;
+  }();
+  // The characters between two that are escaped go in at once.
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (!kEscaped[static_cast<unsigned char>(c)]) continue;
+    out.append(text.substr(run, at - run));
+    out += '\\';
+    out += c == '\n' ? 'n' : c;
+    run = at + 1;
   }
+  out.append(text.substr(run));
 }
 
 void append_content_line(std::string& out, std::string_view line) {
@@ -116,17 +122,21 @@ void append_calendar_start(std::string& out, std::string_view version) {
 }
 
 void append_event(std::string& out, const CalendarEvent& event, std::string_view stamp) {
-  append_content_line(out, "BEGIN:VEVENT");
-  append_text_line(out, "UID:", event.uid);
-  append_content_line(out, "DTSTAMP:", stamp);
-  append_content_line(out, "DTSTART;VALUE=DATE:", date_value(event.start).text());
+  // These lines are never longer than 75 octets: they go in whole. (A UID is at most 31
+  // octets, a stamp 16.)
+  out += "BEGIN:VEVENT\r\nUID:";
+  out += event.uid;
+  out += "\r\nDTSTAMP:";
+  out += stamp;
+  out += "\r\nDTSTART;VALUE=DATE:";
+  out += date_value(event).text();
   if (event.yearly)
-    append_content_line(out, on_leap_day(event.start)
-                                 ? "RRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                                 : "RRULE:FREQ=YEARLY");
+    out += on_leap_day(event) ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
+                              : "\r\nRRULE:FREQ=YEARLY";
+  out += "\r\n";
   append_text_line(out, "SUMMARY:", event.summary);
   if (!event.description.empty()) append_text_line(out, "DESCRIPTION:", event.description);
-  append_content_line(out, "END:VEVENT");
+  out += "END:VEVENT\r\n";
 }
 
 void append_calendar_end(std::string& out) {

@@ -3,7 +3,6 @@
 // calendar is appended piece by piece, so that its writer can send each block as it is made.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,11 +11,14 @@
 namespace app {
 
 struct CalendarEvent {
-  std::int32_t start = 0;        // the day number of its (first) day
+  // Its (first) day.
+  int year = 0;
+  int month = 0;
+  int day = 0;
   bool yearly = false;           // comes back every year on its month and day
   std::string_view summary;      // UTF-8
   std::string_view description;  // UTF-8; no DESCRIPTION when empty
-  std::string_view uid;
+  std::string_view uid;          // letters, digits, '-' and '@': nothing to escape
 };
 
 // Appends the text escaped for a TEXT value: backslash, semicolon, comma and line end.

@@ -50,14 +50,27 @@ class OutputBlocks {
   std::string failure_;
 };
 
-// Appends the field in UTF-8 without its trailing blanks (a NUL shows as a blank too).
+// Printable ASCII, the same in code page 437 and in UTF-8.
+bool plain(char c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+// Appends the field in UTF-8 without its trailing blanks (a NUL shows as a blank too). Runs of
+// printable ASCII, most of every text, go in at once.
 void append_shown(std::string& out, std::string_view cp437) {
+  // The two characters that show as a blank.
   std::size_t length = cp437.size();
-  while (length > 0 &&
-         platform::cp437_to_unicode(static_cast<std::uint8_t>(cp437[length - 1])) == U' ')
+  while (length > 0 && (cp437[length - 1] == ' ' || cp437[length - 1] == '\0'))
     --length;
-  for (char c : cp437.substr(0, length))
-    platform::append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  for (std::size_t at = 0; at < length;) {
+    std::size_t run = at;
+    while (run < length && plain(cp437[run]))
+      ++run;
+    out.append(cp437.substr(at, run - at));
+    if (run == length) break;
+    platform::append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(cp437[run])));
+    at = run + 1;
+  }
 }
 
 // The digits of the number, as many as the width holds.
@@ -116,6 +129,11 @@ class Fnv1a {
   std::uint64_t value_ = 14695981039346656037ull;
 };
 
+// The field of a note's kept characters (empty past them).
+std::string_view field_of(std::string_view kept, std::size_t at, std::size_t width) {
+  return at < kept.size() ? kept.substr(at, width) : std::string_view{};
+}
+
 // The field without its trailing blanks, as CLIP gives it.
 std::string_view clipped(std::string_view field) {
   while (!field.empty() && field.back() == ' ')
@@ -126,20 +144,21 @@ std::string_view clipped(std::string_view field) {
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment without trailing blanks, hashed.
-std::uint64_t identity(const store::NOTE_REC& note, std::int32_t date) {
+std::uint64_t identity(std::string_view text, std::string_view comment,
+                       const CalendarEvent& event) {
   Fnv1a hash;
-  if (note.NOTE_KIND()[0] == 'S') {
+  if (!event.yearly) {
     hash.add("S");
-    hash.add_digits(static_cast<int>(forms::YEAR(date)), 4);
+    hash.add_digits(event.year, 4);
   } else {
     hash.add("P");
   }
-  hash.add_digits(static_cast<int>(forms::MONTH(date)), 2);
-  hash.add_digits(static_cast<int>(forms::DAY(date)), 2);
+  hash.add_digits(event.month, 2);
+  hash.add_digits(event.day, 2);
   hash.add(std::string_view("", 1));
-  hash.add(clipped(note.NOTE_TEXT()));
+  hash.add(clipped(text));
   hash.add(std::string_view("", 1));
-  hash.add(clipped(note.NOTE_COMMENT()));
+  hash.add(clipped(comment));
   return hash.value();
 }
 
@@ -259,28 +278,33 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
   Occurrences occurrences(list.LIST_COUNT());
   std::string summary, description, uid;
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    const store::NOTE_REC note = list.entry(n);
+    // Read where the list keeps it, blank behind its kept characters.
+    const std::string_view note = list.kept_text(n);
     if (store::expired(note, today)) continue;
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
+    const std::int32_t day = store::stored_day_number(note.substr(0, 5));
     if (day == 0) {
       std::string left_out = "agendor9: a note without a valid date is left out: ";
-      append_shown(left_out, note.all());
+      append_shown(left_out, note);
       streams.err(left_out + "\n");
       continue;
     }
-    const std::uint64_t hash = identity(note, day);
-    make_uid(uid, hash, occurrences.next(hash));
+    const std::string_view text = field_of(note, 17, 38);
+    const std::string_view comment = field_of(note, 55, 38);
     summary.clear();
-    append_shown(summary, note.NOTE_TEXT());
+    append_shown(summary, text);
     description.clear();
-    append_shown(description, note.NOTE_COMMENT());
-    append_event(out.block(),
-                 {.start = day,
-                  .yearly = note.NOTE_KIND()[0] != 'S',
-                  .summary = summary,
-                  .description = description,
-                  .uid = uid},
-                 stamp);
+    append_shown(description, comment);
+    CalendarEvent event{.year = static_cast<int>(forms::YEAR(day)),
+                        .month = static_cast<int>(forms::MONTH(day)),
+                        .day = static_cast<int>(forms::DAY(day)),
+                        .yearly = note.size() <= 5 || note[5] != 'S',
+                        .summary = summary,
+                        .description = description,
+                        .uid = {}};
+    const std::uint64_t hash = identity(text, comment, event);
+    make_uid(uid, hash, occurrences.next(hash));
+    event.uid = uid;
+    append_event(out.block(), event, stamp);
     if (!out.written_when_full()) break;
   }
   append_calendar_end(out.block());

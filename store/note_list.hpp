@@ -44,6 +44,9 @@ class NoteList {
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
+  // Entry n's characters up to its last non-blank one (its date's five at least; the rest of
+  // the record is blank), where the list keeps them.
+  std::string_view kept_text(int n) const { return kept(order_[static_cast<std::size_t>(n - 1)]); }
   // The position of the first entry whose date is not below the date (compared as the list
   // orders them); LIST_COUNT() + 1 when there is none.
   int first_not_before(std::string_view date) const;

@@ -45,11 +45,6 @@ void move_forward(NOTE_REC& note, std::int32_t today) {
 
 }  // namespace
 
-std::int32_t stored_day_number(std::string_view date) {
-  std::int32_t day = forms::to_number(date);
-  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
-}
-
 namespace {
 
 // A stored date as a number, as to_number reads it; the five digits of every date the program
@@ -61,8 +56,14 @@ std::int32_t date_number(std::string_view date) {
 
 }  // namespace
 
-bool expired(const NOTE_REC& note, std::int32_t today) {
-  return today != kNoDay && note.NOTE_KIND()[0] == 'S' && date_number(note.NOTE_DATE()) < today;
+std::int32_t stored_day_number(std::string_view date) {
+  std::int32_t day = date_number(date);
+  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
+}
+
+bool expired(std::string_view note, std::int32_t today) {
+  return today != kNoDay && note.size() > 5 && note[5] == 'S' &&
+         date_number(note.substr(0, 5)) < today;
 }
 
 Fate age(NOTE_REC& note, std::int32_t today) {

@@ -43,8 +43,9 @@ inline constexpr std::int32_t kNoDay = 0;
 // whose date is no day number stays as it is).
 enum class Fate { kKeep, kDrop };
 Fate age(NOTE_REC& note, std::int32_t today);
-// The note was due once on a day before today: loading drops it.
-bool expired(const NOTE_REC& note, std::int32_t today);
+// The note (a record, or its characters up to the last non-blank one) was due once on a day
+// before today: loading drops it.
+bool expired(std::string_view note, std::int32_t today);
 
 // The day number that NOTE_DATE holds, read by the value rules as the expiry of one-time notes
 // reads it (leading blanks and a sign allowed, digits up to the first other character), when it
