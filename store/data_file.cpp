@@ -6,7 +6,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -32,7 +34,8 @@ std::string_view trimmed(std::string_view text) {
 
 // Copies the line into the record: TAB becomes blanks up to the next column that is a multiple
 // of 8 (at least one), copying stops when the record is full, the rest is blank.
-void expand_into_record(const char* line, std::size_t length, forms::TextVar record) {
+// Returns how many of the record's characters the line filled.
+std::size_t expand_into_record(const char* line, std::size_t length, forms::TextVar record) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < length && out < record.size(); ++i) {
     if (static_cast<unsigned char>(line[i]) == kTab) {
@@ -44,6 +47,7 @@ void expand_into_record(const char* line, std::size_t length, forms::TextVar rec
     }
   }
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(out), record.end(), ' ');
+  return out;
 }
 
 // Where the first CR, LF or Ctrl-Z lies among the bytes; size when there is none.
@@ -186,21 +190,52 @@ std::string DataFile::read_next() {
   return {};
 }
 
+namespace {
+
+// Where the first control character (below 0x20) lies among the bytes; size when there is none.
+// Eight bytes at a time where the processor stores the lowest address first: a byte below 0x20
+// sets its top bit in (word - 0x20 each) & ~word, and the lowest such byte is exact (a borrow
+// only runs from a flagged byte towards the higher ones).
+std::size_t first_control(const unsigned char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEach = 0x0101010101010101;
+    for (; at + 8 <= size; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      const std::uint64_t below = (word - 0x20 * kEach) & ~word & 0x80 * kEach;
+      if (below != 0) return at + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+    }
+  }
+  while (at < size && bytes[at] >= 0x20)
+    ++at;
+  return at;
+}
+
+}  // namespace
+
 bool DataFile::read_plain_line(std::int64_t start, std::int64_t& consumed) {
   // Most lines lie whole in the buffer and end in CR LF with no CR, TAB or Ctrl-Z before: they
-  // are the record itself.
+  // are the record itself. Their first control character that matters is their end.
   const std::size_t from = static_cast<std::size_t>(start - buffer_offset_);
-  const char* bytes = reinterpret_cast<const char*>(buffer_.get()) + from;
-  const void* found = std::memchr(bytes, kLineFeed, buffer_length_ - from);
-  if (found == nullptr) return false;
-  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-  const std::size_t with_line_feed = length + 1;
-  if (length > 0 && static_cast<unsigned char>(bytes[length - 1]) == kCarriageReturn) --length;
-  for (unsigned char awkward : {kTab, kCarriageReturn, kCtrlZ})
-    if (std::memchr(bytes, awkward, length) != nullptr) return false;
-  std::size_t kept = std::min(length, record_.size());
+  const unsigned char* bytes = buffer_.get() + from;
+  const std::size_t available = buffer_length_ - from;
+  std::size_t end = first_control(bytes, available);
+  while (end < available && bytes[end] != kLineFeed && bytes[end] != kCarriageReturn &&
+         bytes[end] != kTab && bytes[end] != kCtrlZ)
+    end += 1 + first_control(bytes + end + 1, available - end - 1);
+  if (end == available) return false;
+  std::size_t with_line_feed = end + 1;
+  if (bytes[end] == kCarriageReturn) {
+    if (end + 1 == available || bytes[end + 1] != kLineFeed) return false;
+    ++with_line_feed;
+  } else if (bytes[end] != kLineFeed) {
+    return false;
+  }
+  const std::size_t kept = std::min(end, record_.size());
   std::memcpy(record_.data(), bytes, kept);
-  std::fill(record_.begin() + static_cast<std::ptrdiff_t>(kept), record_.end(), ' ');
+  std::memset(record_.data() + kept, ' ', record_.size() - kept);
+  filled_ = kept;
   consumed = static_cast<std::int64_t>(with_line_feed);
   return true;
 }
@@ -249,12 +284,8 @@ std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) 
     if (used < available && !line_ended) break;  // stopped at a Ctrl-Z
   }
   length = std::max(length, column);
-  expand_into_record(line, length, record_);
+  filled_ = expand_into_record(line, length, record_);
   return {};
-}
-
-bool DataFile::end_of_file() const {
-  return !is_open() || end_reached_;
 }
 
 std::string DataFile::append(std::size_t n) {
@@ -303,14 +334,11 @@ void DataFile::forget_buffer() {
   buffer_length_ = 0;
 }
 
-int DataFile::byte_at(std::int64_t offset) {
-  if (offset < buffer_offset_ ||
-      offset >= buffer_offset_ + static_cast<std::int64_t>(buffer_length_)) {
-    read_error_ = fill_buffer(offset);
-    if (!read_error_.empty()) return kReadFailed;
-    if (buffer_length_ == 0) return kNoByte;
-  }
-  return buffer_[static_cast<std::size_t>(offset - buffer_offset_)];
+int DataFile::byte_after_filling(std::int64_t offset) {
+  read_error_ = fill_buffer(offset);
+  if (!read_error_.empty()) return kReadFailed;
+  if (buffer_length_ == 0) return kNoByte;
+  return buffer_[0];
 }
 
 std::string DataFile::fill_buffer(std::int64_t offset) {

@@ -73,7 +73,10 @@ class DataFile {
   // "END OF FILE", leaves the buffer as it was and moves nothing.
   std::string read_next();
   // True when the file is closed or its end has been reached.
-  bool end_of_file() const;
+  bool end_of_file() const { return !is_open() || end_reached_; }
+  // How many of the buffer's characters, from the first, the line read last filled: the rest
+  // are blanks (unless the buffer was changed since).
+  std::size_t record_filled() const { return filled_; }
   // The 1-based position of the line read or written last.
   std::int64_t current_line_position() const { return line_offset_ + 1; }
   // Writes the first n characters of the buffer as one line at the end of the file (n as for
@@ -103,8 +106,14 @@ class DataFile {
   bool read_plain_line(std::int64_t start, std::int64_t& consumed);
   std::string read_any_line(std::int64_t start, std::int64_t& consumed);
   // The byte at the offset, kNoByte past the end, kReadFailed after a failed read (the reason
-  // is left in read_error_).
-  int byte_at(std::int64_t offset);
+  // is left in read_error_). Every line asks twice: a byte the buffer holds is answered here.
+  int byte_at(std::int64_t offset) {
+    const std::int64_t in_buffer = offset - buffer_offset_;
+    if (in_buffer >= 0 && in_buffer < static_cast<std::int64_t>(buffer_length_))
+      return buffer_[static_cast<std::size_t>(in_buffer)];
+    return byte_after_filling(offset);
+  }
+  int byte_after_filling(std::int64_t offset);
   std::string fill_buffer(std::int64_t offset);
   std::string error_of(int result, const std::string& path) const;
   void forget_buffer();
@@ -122,6 +131,7 @@ class DataFile {
   // read starts right behind it.
   std::int64_t line_offset_ = 0;
   std::int64_t line_bytes_ = 0;
+  std::size_t filled_ = 0;
 
   // The bytes of the file from buffer_offset_ on, read ahead in large blocks; allocated at the
   // first read and never zero-filled, so that the pages of a short file's block stay untouched.

@@ -16,55 +16,73 @@
 namespace store {
 namespace {
 
-using Order = std::vector<std::uint32_t>;
-
 bool date_before(std::string_view a, std::string_view b) {
   return forms::compare(a, b) < 0;
 }
 
-// The stable order by dates that are all five-digit day numbers, as they are in every file the
-// program writes: a counting sort over the days between the first and the last, linear in the
-// notes and the days. Five digits compare as text as their numbers do.
-Order counting_order(const Order& addresses, const std::vector<int>& days) {
-  const auto [first, last] = std::minmax_element(days.begin(), days.end());
-  // Where each day's notes begin, counted from the day before the first.
-  std::vector<std::uint16_t> begins(static_cast<std::size_t>(*last - *first) + 2, 0);
-  for (int day : days)
-    ++begins[static_cast<std::size_t>(day - *first) + 1];
-  for (std::size_t d = 1; d < begins.size(); ++d)
-    begins[d] = static_cast<std::uint16_t>(begins[d] + begins[d - 1]);
-  Order order(addresses.size());
-  for (std::size_t i = 0; i < days.size(); ++i)
-    order[begins[static_cast<std::size_t>(days[i] - *first)]++] = addresses[i];
-  return order;
+// The number of a date's five characters, known to be digits.
+int five_digits_value(std::string_view date) {
+  int value = 0;
+  for (std::size_t i = 0; i < 5; ++i)
+    value = value * 10 + (date[i] - '0');
+  return value;
 }
 
 }  // namespace
 
+template <typename Visit>
+void NoteList::for_each_kept(Visit visit) const {
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    const char* bytes = blocks_[block].get();
+    const std::size_t end = block + 1 < blocks_.size() ? block_ends_[block] : used_;
+    for (std::size_t at = 0; at < end; at += 1 + static_cast<unsigned char>(bytes[at]))
+      visit(static_cast<std::uint32_t>(block * kBlockBytes + at));
+  }
+}
+
+// Every date a five-digit day number, as in every file the program writes: a counting sort over
+// the days between the first and the last, linear in the notes and the days, in two walks over
+// the records where they are kept (no list of their places or days is made first). Five digits
+// compare as text as their numbers do.
+void NoteList::order_by_days() {
+  // Where each day's notes begin, counted from the day before the first.
+  std::vector<std::uint16_t> begins(static_cast<std::size_t>(last_day_ - first_day_) + 2, 0);
+  for_each_kept([&](std::uint32_t address) {
+    ++begins[static_cast<std::size_t>(five_digits_value(date_at(address)) - first_day_) + 1];
+  });
+  for (std::size_t d = 1; d < begins.size(); ++d)
+    begins[d] = static_cast<std::uint16_t>(begins[d] + begins[d - 1]);
+  order_.resize(static_cast<std::size_t>(unsorted_));
+  std::size_t last_place = 0;
+  for_each_kept([&](std::uint32_t address) {
+    last_place =
+        begins[static_cast<std::size_t>(five_digits_value(date_at(address)) - first_day_)]++;
+    order_[last_place] = address;
+  });
+  current_ = static_cast<int>(last_place) + 1;
+}
+
 // Any other dates (blank, cut short, not digits: a damaged or hand-edited file) compare as text
 // character by character on their unsigned codes, so the five characters read as one big-endian
 // number are the sort key; the place in the file below them keeps equal dates in file order.
-Order NoteList::stable_order_by_date() const {
-  std::vector<int> days(order_.size());
-  bool day_numbers = true;
-  for (std::size_t i = 0; i < order_.size() && day_numbers; ++i) {
-    days[i] = five_digit_day(date_at(order_[i]));
-    day_numbers = days[i] >= 0;
-  }
-  if (day_numbers) return counting_order(order_, days);
-  days = {};
-  std::vector<std::uint64_t> keys(order_.size());
-  for (std::size_t i = 0; i < order_.size(); ++i) {
+void NoteList::order_by_text() {
+  std::vector<std::uint32_t> addresses;
+  addresses.reserve(static_cast<std::size_t>(unsorted_));
+  for_each_kept([&](std::uint32_t address) { addresses.push_back(address); });
+  std::vector<std::uint64_t> keys(addresses.size());
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
     std::uint64_t key = 0;
-    for (char c : date_at(order_[i]))
+    for (char c : date_at(addresses[i]))
       key = key << 8 | static_cast<unsigned char>(c);
     keys[i] = key << 16 | i;
   }
   std::sort(keys.begin(), keys.end());
-  Order order(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    order[k] = order_[keys[k] & 0xFFFF];
-  return order;
+  order_.resize(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t place = keys[k] & 0xFFFF;
+    order_[k] = addresses[place];
+    if (place + 1 == addresses.size()) current_ = static_cast<int>(k) + 1;
+  }
 }
 
 namespace {
@@ -96,10 +114,14 @@ std::size_t kept_length(std::string_view text) {
 
 }  // namespace
 
-std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
+std::uint32_t NoteList::keep_record(const NOTE_REC& record, std::size_t filled) {
   std::string_view text = record.all();
-  const std::size_t length = kept_length(text);
+  assert(text.find_first_not_of(' ', filled) == std::string_view::npos &&
+         "a record is blank from the characters it was filled with on");
+  // The date's five characters are kept whatever they are.
+  const std::size_t length = kept_length(text.substr(0, std::max<std::size_t>(filled, 5)));
   if (used_ + 1 + length > kBlockBytes) {
+    if (!blocks_.empty()) block_ends_.push_back(static_cast<std::uint32_t>(used_));
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
     used_ = 0;
   }
@@ -168,24 +190,34 @@ void NoteList::CLEAR_REC() {
   buffer_ = NOTE_REC{};
 }
 
-bool NoteList::add_unsorted(const NOTE_REC& record) {
-  if (LIST_COUNT() >= kMaxEntries) return false;
+bool NoteList::add_unsorted(const NOTE_REC& record, int day, std::size_t filled) {
+  assert(order_.empty() && "a whole file loads into the empty list");
+  assert(day == five_digit_day(record.NOTE_DATE()) && "the day its date names");
+  if (unsorted_ >= kMaxEntries) return false;
   try {
-    const std::uint32_t address = keep_record(record);
-    order_.push_back(address);
+    keep_record(record, filled);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  ++unsorted_;
+  day_numbers_only_ = day_numbers_only_ && day >= 0;
+  first_day_ = std::min(first_day_, day);
+  last_day_ = std::max(last_day_, day);
   return true;
 }
 
 void NoteList::sort_added() {
-  if (order_.empty()) return;
+  if (unsorted_ == 0) return;
   // Inserting each behind the entries of its date is a stable sort by date. No record moves:
   // only the addresses take their places.
-  const std::uint32_t last = order_.back();
-  order_ = stable_order_by_date();
-  current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
+  if (day_numbers_only_)
+    order_by_days();
+  else
+    order_by_text();
+  unsorted_ = 0;
+  day_numbers_only_ = true;
+  first_day_ = 99999;
+  last_day_ = 0;
 }
 
 }  // namespace store

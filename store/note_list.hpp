@@ -70,10 +70,14 @@ class NoteList {
     __builtin_prefetch(at + kRecordWidth);
   }
 
-  // Loading a whole file: each record read is put behind the others as it comes, and the list
-  // is then sorted once, exactly as LIST_ADD of each in turn would have placed them (the last
-  // one current). False when the record does not fit (65535 entries, or no memory).
-  bool add_unsorted(const NOTE_REC& record);
+  // Loading a whole file into the empty list: each record read is kept behind the others as it
+  // comes, and the list is then sorted once, exactly as LIST_ADD of each in turn would have
+  // placed them (the last one current); until then the list holds none of them. Loading has
+  // read each record already, and says what the list would otherwise look for again: day, the
+  // day number that its date's five digits name (-1 when they are not five digits), and
+  // filled, how many of its characters from the first may be other than blanks. False when the
+  // record does not fit (65535 entries, or no memory).
+  bool add_unsorted(const NOTE_REC& record, int day, std::size_t filled);
   // Linear when every date is a five-digit day number, O(n log n) otherwise.
   void sort_added();
 
@@ -84,7 +88,8 @@ class NoteList {
   // grow: a deleted entry's characters stay where they are. Each block has kRecordWidth bytes
   // more, so that a copy of that width from any record's characters stays inside it.
   static constexpr std::size_t kBlockBytes = 1 << 16;
-  std::uint32_t keep_record(const NOTE_REC& record);
+  // Keeps the record, blank from filled characters on.
+  std::uint32_t keep_record(const NOTE_REC& record, std::size_t filled = kRecordWidth);
   const char* place(std::uint32_t address) const {
     return blocks_[address / kBlockBytes].get() + address % kBlockBytes;
   }
@@ -93,11 +98,25 @@ class NoteList {
     return {at + 1, static_cast<unsigned char>(at[0])};
   }
   std::string_view date_at(std::uint32_t address) const { return kept(address).substr(0, 5); }
-  std::vector<std::uint32_t> stable_order_by_date() const;
+  // Calls visit(address) for every record kept, in the order they were kept.
+  template <typename Visit>
+  void for_each_kept(Visit visit) const;
+  // The order of the records kept by add_unsorted, by a counting sort over their days, or by
+  // their dates as text when a date is not five digits.
+  void order_by_days();
+  void order_by_text();
 
   NOTE_REC& buffer_;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  // Where the records of each block but the last end.
+  std::vector<std::uint32_t> block_ends_;
   std::size_t used_ = kBlockBytes;  // of the last block
+  // The records kept by add_unsorted and not yet sorted: whether all their dates are five-digit
+  // day numbers, and the first and last of those.
+  int unsorted_ = 0;
+  bool day_numbers_only_ = true;
+  int first_day_ = 99999;
+  int last_day_ = 0;
   // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;

@@ -61,17 +61,33 @@ std::int32_t stored_day_number(std::string_view date) {
   return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
 }
 
+namespace {
+
+// Loading drops a note of this kind and stored date: one due once, on a day before today.
+bool due_once_before(char kind, std::int32_t date, std::int32_t today) {
+  return today != kNoDay && kind == 'S' && date < today;
+}
+
+// What loading makes of the note whose stored date reads as date (see age): dropped, kept as
+// it is, or kept and (when its date is a day number) moved forward.
+enum class Aged { kDropped, kAsRead, kMoved };
+Aged aged(NOTE_REC& note, std::int32_t date, std::int32_t today) {
+  if (due_once_before(note.NOTE_KIND()[0], date, today)) return Aged::kDropped;
+  if (today == kNoDay || date >= today) return Aged::kAsRead;
+  move_forward(note, today);
+  return Aged::kMoved;
+}
+
+}  // namespace
+
 bool expired(std::string_view note, std::int32_t today) {
-  return today != kNoDay && note.size() > 5 && note[5] == 'S' &&
-         date_number(note.substr(0, 5)) < today;
+  return note.size() > 5 && due_once_before(note[5], date_number(note.substr(0, 5)), today);
 }
 
 Fate age(NOTE_REC& note, std::int32_t today) {
-  const std::int32_t date = date_number(std::as_const(note).NOTE_DATE());
-  if (today == kNoDay || date >= today) return Fate::kKeep;
-  if (note.NOTE_KIND()[0] == 'S') return Fate::kDrop;
-  move_forward(note, today);
-  return Fate::kKeep;
+  return aged(note, date_number(std::as_const(note).NOTE_DATE()), today) == Aged::kDropped
+             ? Fate::kDrop
+             : Fate::kKeep;
 }
 
 NoteStore::NoteStore(platform::FileSystem& files, std::string directory, Access access)
@@ -117,10 +133,26 @@ bool NoteStore::unchanged_since_loaded() {
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
 }
 
-bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
-  if (age(file_buffer, today) == Fate::kDrop) return true;
+NoteStore::ReadNote NoteStore::read_note(std::size_t filled) const {
+  const std::string_view date = file_buffer.NOTE_DATE();
+  const int day = five_digit_day(date);
+  return {.date = day >= 0 ? day : forms::to_number(date), .day = day, .filled = filled};
+}
+
+bool NoteStore::keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box) {
+  ReadNote kept = note;
+  switch (aged(file_buffer, note.date, today)) {
+    case Aged::kDropped:
+      return true;
+    case Aged::kAsRead:
+      break;
+    case Aged::kMoved:
+      // A new date and day name: they end before the note's text.
+      kept = read_note(std::max<std::size_t>(note.filled, 17));
+      break;
+  }
   list_buffer = file_buffer;
-  if (NOTE_LIST.add_unsorted(list_buffer)) return true;
+  if (NOTE_LIST.add_unsorted(list_buffer, kept.day, kept.filled)) return true;
   // The list is full: once said, the rest of the file would not fit either.
   stop_box(kInsufficientMemory);
   return false;
@@ -145,8 +177,8 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         break;
       }
       if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
-      const std::int32_t date = date_number(std::as_const(file_buffer).NOTE_DATE());
-      if (today != kNoDay && date == today) {
+      ReadNote note = read_note(NOTE_FILE.record_filled());
+      if (today != kNoDay && note.date == today) {
         const NOTE_REC as_read = file_buffer;
         today_check(NOTE_FILE, file_buffer);
         if (!unchanged_since_loaded()) {
@@ -156,11 +188,12 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
           file_buffer = as_read;
           stop_box(kChangedWhileRead);
           refuse_saving(kReadInPart, kChangedWhileRead);
-          keep(today, stop_box);
+          keep(today, note, stop_box);
           break;
         }
+        note = read_note(kRecordWidth);  // as the check left it
       }
-      if (!keep(today, stop_box)) break;  // the note as read again after the check
+      if (!keep(today, note, stop_box)) break;
     }
     NOTE_FILE.close();
   }

@@ -96,9 +96,18 @@ class NoteStore {
   // Opens the data file, creating it only when it is missing (and may_create); false when
   // there is nothing to load.
   bool open_data_file(bool may_create, const StopBox& stop_box);
+  // The note in the file buffer as loading reads it: its stored date as a number, the day its
+  // five digits name (-1 when they are not five digits), and how many of its characters may be
+  // other than blanks.
+  struct ReadNote {
+    std::int32_t date;
+    int day;
+    std::size_t filled;
+  };
+  ReadNote read_note(std::size_t filled) const;
   // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
   // box, when the list is full, and loading ends.
-  bool keep(std::int32_t today, const StopBox& stop_box);
+  bool keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box);
   // The data file is still the file, with the size and modification time, that was opened.
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);

@@ -20,12 +20,31 @@ NOTE_REC note(std::string_view date, std::string_view text = "") {
   return record;
 }
 
+// Loads the record as loading does, saying what loading knows of it: the day its date names,
+// and how many of its characters may be other than blanks (all of them, or just as many).
+bool load(NoteList& list, const NOTE_REC& record, bool say_the_length = true) {
+  const std::string_view all = record.all();
+  const std::size_t length = all.find_last_not_of(' ') + 1;
+  return list.add_unsorted(record, five_digit_day(record.NOTE_DATE()),
+                           say_the_length ? length : kRecordWidth);
+}
+
 // The texts of the entries, in list order.
 std::vector<std::string> texts(const NoteList& list) {
   std::vector<std::string> all;
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
     const NOTE_REC entry = list.entry(n);
     all.push_back(forms::CLIP(entry.NOTE_TEXT()));
+  }
+  return all;
+}
+
+// Every entry whole, in list order.
+std::vector<std::string> records(const NoteList& list) {
+  std::vector<std::string> all;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    const NOTE_REC entry = list.entry(n);
+    all.emplace_back(entry.all());
   }
   return all;
 }
@@ -51,6 +70,20 @@ TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
   for (const auto& w : weekdays) {
     SCOPED_TRACE(w.day);
     EXPECT_EQ(day_name(w.day), w.name);
+  }
+}
+
+TEST(NoteRec, OnlyFiveDigitsAreADayNumberOfFiveDigits) {
+  const struct {
+    std::string_view date;
+    int day;
+  } cases[] = {{"69393", 69393}, {"00000", 0},  {"99999", 99999}, {"10000", 10000},
+               {"6939 ", -1},    {" 6939", -1}, {"6939", -1},     {"693930", -1},
+               {"6939:", -1},    {"/9393", -1}, {"69\2713", -1},  {{"6\000939", 5}, -1},
+               {"+6939", -1},    {"", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    EXPECT_EQ(five_digit_day(c.date), c.day);
   }
 }
 
@@ -116,8 +149,8 @@ TEST(NoteList, HoldsAtMost65535Entries) {
   NOTE_REC buffer;
   NoteList list(buffer);
   for (int i = 0; i < NoteList::kMaxEntries; ++i)
-    ASSERT_TRUE(list.add_unsorted(note("70000", "lleno")));
-  EXPECT_FALSE(list.add_unsorted(note("70000", "de mas")));
+    ASSERT_TRUE(load(list, note("70000", "lleno")));
+  EXPECT_FALSE(load(list, note("70000", "de mas")));
   list.sort_added();
   ASSERT_EQ(list.LIST_COUNT(), 65535);
   buffer = note("69393", "de mas");
@@ -149,11 +182,14 @@ TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
       NoteList all_at_once(all_buffer);
       for (int i = 0; i < size; ++i) {
         one_buffer = note((*dates)[random() % dates->size()], std::to_string(i));
+        // Comments of every length: the notes fill several of the list's blocks.
+        forms::assign(one_buffer.NOTE_COMMENT(),
+                      std::string(static_cast<std::size_t>(i % 39), '*'));
         ASSERT_EQ(one_by_one.LIST_ADD(), "");
-        ASSERT_TRUE(all_at_once.add_unsorted(one_buffer));
+        ASSERT_TRUE(load(all_at_once, one_buffer, i % 2 == 0));
       }
       all_at_once.sort_added();
-      EXPECT_EQ(texts(all_at_once), texts(one_by_one));
+      EXPECT_EQ(records(all_at_once), records(one_by_one));
       EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
     }
 }
