@@ -18,9 +18,7 @@
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_machine.hpp"
-#ifdef AGENDOR9_SAVE_PAUSES
-#include "platform/save_pauses/pausing_files.hpp"
-#endif
+#include "run_application.hpp"
 
 namespace {
 
@@ -85,19 +83,7 @@ int run_screens() {
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directories = help_directories(from_build_tree);
-#ifdef AGENDOR9_SAVE_PAUSES
-  // The tests' build: with AGENDOR9_SAVE_PAUSE_MARKER set, every step that changes a file waits
-  // for the test (see platform/save_pauses/).
-  if (const char* marker = std::getenv("AGENDOR9_SAVE_PAUSE_MARKER")) {
-    platform::Machine& real = machine.machine();
-    platform::save_pauses::PausingFiles files(real.files, marker);
-    platform::Machine paused{real.display,     real.keyboard, real.timer,    real.speaker,
-                             real.date,        real.memory,   real.commands, files,
-                             real.environment, real.process};
-    return app::run(paused, options);
-  }
-#endif
-  return app::run(machine.machine(), options);
+  return run_application(machine.machine(), options);
 }
 
 // Ends the process once the screens are closed and the terminal given back, or a mode without

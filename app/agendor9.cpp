@@ -9,10 +9,10 @@
 #include "app/anniversary_list.hpp"
 #include "app/list_screen.hpp"
 #include "app/start_screens.hpp"
-#include "forms/dates.hpp"
 #include "forms/keys.hpp"
-#include "forms/values.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
+#include "values/values.hpp"
 
 namespace app {
 
@@ -28,7 +28,7 @@ constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
 // The red window with today's date, exactly as long as the tune lasts; it waits for no key.
 void SHOW_ALERT(FormService& forms) {
   forms.OPEN_SCREEN(ALERT_WINDOW);
-  forms.ASSIGN(ALERT_WINDOW, kAlertDate, forms::TODAY(forms.machine().date));
+  forms.ASSIGN(ALERT_WINDOW, kAlertDate, values::TODAY(forms.machine().date));
   for (const Tone& tone : ALERT_TUNE)
     forms.TONE(tone.frequency, tone.hundredths);
   forms.CLOSE_SCREEN(ALERT_WINDOW);
@@ -52,8 +52,8 @@ void SHOW_GREETING(FormService& forms, store::DataFile& file) {
 // birthday. The search tries every position (step 1): the default step, the length of the
 // word, would look only at positions 1, 7, 13 ...
 void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
-  const forms::Text upper = forms::UPPER(note.NOTE_TEXT(), forms.settings());
-  if (forms::INSTRING(kBirthdayWord, upper, 1) > 0)
+  const values::Text upper = values::UPPER(note.NOTE_TEXT(), forms.settings());
+  if (values::INSTRING(kBirthdayWord, upper, 1) > 0)
     SHOW_GREETING(forms, file);
   else
     SHOW_ALERT(forms);
@@ -70,7 +70,7 @@ void AGENDOR9(FormService& forms) {
     forms.SET_ALERT(alert);
   forms.SET_HELP(kHelpFile);
   forms.OPEN_SCREEN(LIST_SCREEN);
-  const std::int32_t today = forms::TODAY(forms.machine().date);
+  const std::int32_t today = values::TODAY(forms.machine().date);
   forms.ASSIGN(LIST_SCREEN, kTodayField, today);
 
   // The alerts appear over the still empty list.

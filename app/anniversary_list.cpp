@@ -8,7 +8,7 @@
 #include "app/list_screen.hpp"
 #include "app/note_form.hpp"
 #include "forms/keys.hpp"
-#include "forms/values.hpp"
+#include "values/values.hpp"
 
 namespace app {
 
@@ -71,7 +71,7 @@ void AnniversaryList::NEW_ENTRY() {
   store_.NOTE_LIST.CLEAR_REC();
   GET_NOTE(forms_, store_.list_buffer);
   // An abandoned form leaves the cleared date, which is no day.
-  if (forms::to_number(std::as_const(store_.list_buffer).NOTE_DATE()) <= 0) return;
+  if (values::to_number(std::as_const(store_.list_buffer).NOTE_DATE()) <= 0) return;
   if (!add_entry()) return;
   LIST_TOP = store_.NOTE_LIST.LIST_POSITION();
   REDRAW_LIST();

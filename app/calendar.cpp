@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "forms/dates.hpp"
 #include "forms/keys.hpp"
-#include "forms/values.hpp"
+#include "values/dates.hpp"
+#include "values/values.hpp"
 
 namespace app {
 
@@ -30,7 +30,7 @@ std::uint8_t cell_of(int week_order_cell) {
 // The days the grid shows for the month: none for a month outside the range of dates.
 int days_shown(std::int32_t month, std::int32_t year) {
   if (year < kFirstYear || year > kLastYear) return 0;
-  return forms::days_in_month(static_cast<int>(month), static_cast<int>(year));
+  return values::days_in_month(static_cast<int>(month), static_cast<int>(year));
 }
 
 // The keys that complete the bar's field and so reach the key table of the calendar.
@@ -63,9 +63,9 @@ class Calendar {
     for (KeyCode alert : {key::kCtrlHome, key::kEsc, key::kEnter, key::kCtrlEnter})
       forms_.SET_ALERT(alert);
     const std::int32_t today = show_todays_month();
-    const std::int32_t t = forms::DAY(today);
+    const std::int32_t t = values::DAY(today);
     // The 1st falls on weekday (today - t + 1) mod 7, so day t is week-order cell that + t.
-    CELL_INDEX = cell_of(forms::remainder(today - t + 1, 7) + t);
+    CELL_INDEX = cell_of(values::remainder(today - t + 1, 7) + t);
     for (;;) {
       draw_month();
       switch (select_day()) {
@@ -112,10 +112,10 @@ class Calendar {
   // outside the range of dates has no day number (0): its own month is shown, with no day, and
   // pages like any other.
   std::int32_t show_todays_month() {
-    const std::int32_t today = forms::TODAY(forms_.machine().date);
+    const std::int32_t today = values::TODAY(forms_.machine().date);
     if (today != 0) {
-      SHOWN_MONTH = forms::MONTH(today);
-      SHOWN_YEAR = forms::YEAR(today);
+      SHOWN_MONTH = values::MONTH(today);
+      SHOWN_YEAR = values::YEAR(today);
     } else {
       const platform::CivilDate date = forms_.machine().date.today();
       SHOWN_MONTH = std::clamp(date.month, 1, 12);
@@ -152,12 +152,12 @@ class Calendar {
     const std::uint8_t saved = CELL_INDEX;
     forms_.ASSIGN(
         CAL_SCREEN, kCalTitle,
-        forms::CENTER(std::string(MONTH_NAMES[static_cast<std::size_t>(SHOWN_MONTH - 1)]) + " " +
-                          forms::to_text(SHOWN_YEAR),
-                      14));
+        values::CENTER(std::string(MONTH_NAMES[static_cast<std::size_t>(SHOWN_MONTH - 1)]) + " " +
+                           values::to_text(SHOWN_YEAR),
+                       14));
     days_ = days_shown(SHOWN_MONTH, SHOWN_YEAR);
     const std::int32_t FIRST_WEEKDAY =
-        days_ > 0 ? forms::remainder(forms::DATE(SHOWN_MONTH, 1, SHOWN_YEAR), 7) : 0;
+        days_ > 0 ? values::remainder(values::DATE(SHOWN_MONTH, 1, SHOWN_YEAR), 7) : 0;
     for (std::int32_t n = 1; n <= days_; ++n) {
       CELL_INDEX = cell_of(n + FIRST_WEEKDAY);
       forms_.ASSIGN(CAL_SCREEN, kDayCell, n);
@@ -166,7 +166,7 @@ class Calendar {
     forms_.ASSIGN(CAL_SCREEN, kFreeMemory, free_memory());
   }
 
-  std::int32_t free_memory() { return forms::FREE_BYTES(forms_.machine().memory); }
+  std::int32_t free_memory() { return values::FREE_BYTES(forms_.machine().memory); }
 
   // The bar moves over the days until a key completes its field; that key is returned. A month
   // with no day has no cell for the bar: no bar is shown, and the keys that would complete the
@@ -189,7 +189,7 @@ class Calendar {
   std::uint8_t CELL_INDEX = 1;
   int days_ = 0;
   // The day grid's index variable and the bar's variable.
-  const forms::Variable variables_[1] = {forms::Variable(CELL_INDEX)};
+  const values::Variable variables_[1] = {values::Variable(CELL_INDEX)};
 };
 
 }  // namespace

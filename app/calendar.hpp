@@ -79,12 +79,12 @@ inline constexpr Element kCalendarElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0061, .row = 12, .column = 2, .colour = 0x30, .text = "Esc, PgUp, PgDn,^PgUp,^PgDn"},
     {.kind = Kind::LABEL, .flags = 0x0060, .row = 14, .column = 2, .colour = 0x3E, .text = "Memoria libre: "},
     {.kind = Kind::LABEL, .flags = 0x0060, .row = 14, .column = 25, .colour = 0x3E, .text = "Bytes"},
-    {.kind = Kind::PICTURE_FIELD, .flags = 0x0040, .row = 14, .column = 17, .colour = 0x3E, .picture = forms::kMemoryPicture, .name = "FREE_MEMORY"},
+    {.kind = Kind::PICTURE_FIELD, .flags = 0x0040, .row = 14, .column = 17, .colour = 0x3E, .picture = values::kMemoryPicture, .name = "FREE_MEMORY"},
     {.kind = Kind::SCREEN_STRING, .flags = 0x0040, .row = 2, .column = 9, .colour = 0x3E, .width = 14, .name = "CAL_TITLE"},
     // The grid: cell e lies in week row (e - 1) mod 6 and weekday column (e - 1) div 6.
     {.kind = Kind::REPEAT_GROUP, .row = 5, .column = 3, .down = 6, .across = 7, .row_step = 1, .column_step = 4, .variable = 0, .name = "DAY_GRID"},
     {.kind = Kind::POINT_FIELD, .flags = 0x0101, .row = 5, .column = 3, .colour = 0x30, .rows = 1, .columns = 2, .selected = 0x3E, .variable = 0, .group = kDayGrid, .name = "DAY_BAR"},
-    {.kind = Kind::PICTURE_FIELD, .flags = 0x0040, .row = 5, .column = 3, .colour = 0x30, .picture = forms::kDayNumberPicture, .group = kDayGrid, .name = "DAY_CELL"},
+    {.kind = Kind::PICTURE_FIELD, .flags = 0x0040, .row = 5, .column = 3, .colour = 0x30, .picture = values::kDayNumberPicture, .group = kDayGrid, .name = "DAY_CELL"},
 };
 // clang-format on
 

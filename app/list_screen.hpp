@@ -75,7 +75,7 @@ inline constexpr Element kListElements[] = {
     text(2, 35, 0x1B, "             "),
     text(2, 35, 0x1B, "ANIVERSARIOS"),
     text(2, 54, 0x17, "Hoy es"),
-    {.kind = Kind::PICTURE_FIELD, .row = 2, .column = 61, .colour = 0x17, .picture = forms::kDatePicture10, .name = "TODAY_FIELD"},
+    {.kind = Kind::PICTURE_FIELD, .row = 2, .column = 61, .colour = 0x17, .picture = values::kDatePicture10, .name = "TODAY_FIELD"},
     // The top line is one black-on-grey bar: the two fields and the three blanks between them.
     screen_string(5, 14, 0x70, 11, "TOP_DAY"),
     text(5, 25, 0x70, "   "),

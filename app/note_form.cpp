@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "app/note_form_screen.hpp"
-#include "forms/dates.hpp"
 #include "forms/keys.hpp"
-#include "forms/pictures.hpp"
-#include "forms/values.hpp"
+#include "values/dates.hpp"
+#include "values/pictures.hpp"
+#include "values/values.hpp"
 
 namespace app {
 
@@ -20,8 +20,8 @@ namespace key = forms::key;
 
 // The month and day of a day number as the number mmdd; 0 for a blank or invalid date.
 std::int16_t month_day_of(std::string_view note_date) {
-  const std::int32_t date = forms::to_number(note_date);
-  return static_cast<std::int16_t>(forms::MONTH(date) * 100 + forms::DAY(date));
+  const std::int32_t date = values::to_number(note_date);
+  return static_cast<std::int16_t>(values::MONTH(date) * 100 + values::DAY(date));
 }
 
 // The next date with the month and day of MMDD on or after today, with its short text for the
@@ -29,20 +29,20 @@ std::int16_t month_day_of(std::string_view note_date) {
 bool take_date(FormService& forms, std::int16_t MMDD, store::NOTE_REC& WORK_REC) {
   const std::int32_t month = MMDD / 100;
   const std::int32_t day = MMDD % 100;
-  if (!forms::INRANGE(month, 1, 12) || !forms::INRANGE(day, 1, 31)) {
+  if (!values::INRANGE(month, 1, 12) || !values::INRANGE(day, 1, 31)) {
     forms.ERROR_BEEP();
     return false;
   }
-  const std::int32_t today = forms::TODAY(forms.machine().date);
-  const std::int32_t year = forms::YEAR(today);
+  const std::int32_t today = values::TODAY(forms.machine().date);
+  const std::int32_t year = values::YEAR(today);
   // A day past the end of its month rolls into the next month (30 February is 2 March).
-  std::int32_t date = forms::DATE(month, day, year);
-  if (date < today) date = forms::DATE(month, day, year + 1);
-  forms::assign(WORK_REC.NOTE_DATE(), date);
+  std::int32_t date = values::DATE(month, day, year);
+  if (date < today) date = values::DATE(month, day, year + 1);
+  values::assign(WORK_REC.NOTE_DATE(), date);
   // The list's date text: "DEC 25," from the picture MMM dd,yyyy, a blank and the day name.
-  forms::assign(WORK_REC.NOTE_DAY(),
-                forms::SUB(forms::FORMAT(date, forms::kDatePicture11, forms.settings()), 1, 7) +
-                    " " + std::string(store::day_name(date)));
+  values::assign(WORK_REC.NOTE_DAY(),
+                 values::SUB(values::FORMAT(date, values::kDatePicture11, forms.settings()), 1, 7) +
+                     " " + std::string(store::day_name(date)));
   return true;
 }
 
@@ -51,9 +51,9 @@ bool take_date(FormService& forms, std::int16_t MMDD, store::NOTE_REC& WORK_REC)
 void GET_NOTE(FormService& forms, store::NOTE_REC& list_buffer) {
   store::NOTE_REC WORK_REC = list_buffer;
   std::int16_t MMDD = month_day_of(std::as_const(WORK_REC).NOTE_DATE());
-  const forms::Variable variables[] = {forms::Variable(MMDD), forms::Variable(WORK_REC.NOTE_KIND()),
-                                       forms::Variable(WORK_REC.NOTE_TEXT()),
-                                       forms::Variable(WORK_REC.NOTE_COMMENT())};
+  const values::Variable variables[] = {
+      values::Variable(MMDD), values::Variable(WORK_REC.NOTE_KIND()),
+      values::Variable(WORK_REC.NOTE_TEXT()), values::Variable(WORK_REC.NOTE_COMMENT())};
   forms.OPEN_SCREEN(NOTE_FORM, variables);
   forms.DISPLAY_FIELDS();
   for (;;) {

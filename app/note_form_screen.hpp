@@ -35,13 +35,13 @@ inline constexpr Element kNoteFormElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0060, .row = 15, .column = 26, .colour = 0x4E, .text = "F1: Ayuda"},
     // Field 1: a leading zero of the month shows as a blank, so 105 is " 1/05". The field always
     // types over.
-    {.kind = Kind::ENTRY_FIELD, .flags = 0x4001, .row = 4, .column = 11, .colour = 0x47, .picture = forms::kMonthDayPicture, .selected = 0x4F, .variable = kMmddSlot, .name = "DATE_FIELD"},
+    {.kind = Kind::ENTRY_FIELD, .flags = 0x4001, .row = 4, .column = 11, .colour = 0x47, .picture = values::kMonthDayPicture, .selected = 0x4F, .variable = kMmddSlot, .name = "DATE_FIELD"},
     // Field 2: stores the chosen item's first letter, "P" or "S".
-    {.kind = Kind::CHOICE_FIELD, .flags = 0x0001, .row = 6, .column = 10, .colour = 0x47, .picture = forms::text_picture(10), .selected = 0x4F, .variable = kKindSlot, .name = "KIND_MENU"},
+    {.kind = Kind::CHOICE_FIELD, .flags = 0x0001, .row = 6, .column = 10, .colour = 0x47, .picture = values::text_picture(10), .selected = 0x4F, .variable = kKindSlot, .name = "KIND_MENU"},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 6, .column = 26, .colour = 0x47, .text = "PERMANENTE", .selected = 0x74},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 6, .column = 39, .colour = 0x47, .text = "SOLO 1 VEZ", .selected = 0x74},
-    {.kind = Kind::ENTRY_FIELD, .flags = 0x0001, .row = 8, .column = 10, .colour = 0x47, .picture = forms::text_picture(38), .selected = 0x4F, .variable = kTextSlot, .name = "TEXT_FIELD"},
-    {.kind = Kind::ENTRY_FIELD, .flags = 0x0000, .row = 10, .column = 17, .colour = 0x4F, .picture = forms::text_picture(38), .selected = 0x4F, .variable = kCommentSlot, .name = "COMMENT_FIELD"},
+    {.kind = Kind::ENTRY_FIELD, .flags = 0x0001, .row = 8, .column = 10, .colour = 0x47, .picture = values::text_picture(38), .selected = 0x4F, .variable = kTextSlot, .name = "TEXT_FIELD"},
+    {.kind = Kind::ENTRY_FIELD, .flags = 0x0000, .row = 10, .column = 17, .colour = 0x4F, .picture = values::text_picture(38), .selected = 0x4F, .variable = kCommentSlot, .name = "COMMENT_FIELD"},
     // Field 5: the prompt shows in its own blinking colour while the form waits on it.
     {.kind = Kind::PAUSE_FIELD, .flags = 0x0040, .row = 12, .column = 14, .colour = 0xCB, .text = "Teclee Ctrl-Enter para Completar", .name = "DONE_PROMPT"},
 };

@@ -3,13 +3,13 @@
 #include "app/run.hpp"
 
 #include "app/agendor9.hpp"
-#include "forms/national.hpp"
 #include "store/run_lock.hpp"
+#include "values/national.hpp"
 
 namespace app {
 
 int run(platform::Machine& machine, const forms::FormOptions& options) {
-  const forms::NationalSettings settings = forms::load_national_settings(machine);
+  const values::NationalSettings settings = values::load_national_settings(machine);
   forms::FormService forms(machine, settings, options);
   AGENDOR9(forms);
   return 0;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/icalendar.hpp"
-#include "forms/dates.hpp"
 #include "platform/cp437.hpp"
+#include "values/dates.hpp"
 
 namespace app {
 namespace {
@@ -82,11 +82,11 @@ void append_digits(std::string& out, int number, int width) {
 }
 
 void append_line(std::string& out, const store::NOTE_REC& note, std::int32_t date) {
-  append_digits(out, static_cast<int>(forms::DAY(date)), 2);
+  append_digits(out, static_cast<int>(values::DAY(date)), 2);
   out += '/';
-  append_digits(out, static_cast<int>(forms::MONTH(date)), 2);
+  append_digits(out, static_cast<int>(values::MONTH(date)), 2);
   out += '/';
-  append_digits(out, static_cast<int>(forms::YEAR(date)), 4);
+  append_digits(out, static_cast<int>(values::YEAR(date)), 4);
   out += ' ';
   out += store::day_name(date);
   out += ' ';
@@ -230,7 +230,7 @@ ReadOnlyNotes::ReadOnlyNotes(platform::FileSystem& files, std::int32_t today)
 
 int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
                 const ShellStreams& streams) {
-  const std::int32_t today = forms::TODAY(date);
+  const std::int32_t today = values::TODAY(date);
   const ReadOnlyNotes notes(files, today);
   if (!notes.trouble().empty()) {
     streams.err(notes.trouble());
@@ -263,7 +263,7 @@ int print_notes(platform::FileSystem& files, platform::SystemDate& date, int day
 int export_notes(platform::FileSystem& files, platform::SystemDate& date,
                  const platform::UtcTime& now, std::string_view version,
                  const ShellStreams& streams) {
-  const std::int32_t today = forms::TODAY(date);
+  const std::int32_t today = values::TODAY(date);
   // As the file holds them, so that a permanent note keeps the day it was set on (29 February
   // stays 29 February); what loading on today would drop is then left out.
   const ReadOnlyNotes notes(files, store::kNoDay);
@@ -294,9 +294,9 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
     append_shown(summary, text);
     description.clear();
     append_shown(description, comment);
-    CalendarEvent event{.year = static_cast<int>(forms::YEAR(day)),
-                        .month = static_cast<int>(forms::MONTH(day)),
-                        .day = static_cast<int>(forms::DAY(day)),
+    CalendarEvent event{.year = static_cast<int>(values::YEAR(day)),
+                        .month = static_cast<int>(values::MONTH(day)),
+                        .day = static_cast<int>(values::DAY(day)),
                         .yearly = note.size() <= 5 || note[5] != 'S',
                         .summary = summary,
                         .description = description,

@@ -27,7 +27,7 @@ inline constexpr Element kAlertElements[] = {
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 6, .colour = 0x4F, .text = "En el d"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 13, .colour = 0x4F, .text = "\xA1"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 14, .colour = 0x4F, .text = "a de hoy,"},
-    {.kind = Kind::PICTURE_FIELD, .row = 4, .column = 24, .colour = 0x4F, .picture = forms::kDatePicture8, .name = "ALERT_DATE"},
+    {.kind = Kind::PICTURE_FIELD, .row = 4, .column = 24, .colour = 0x4F, .picture = values::kDatePicture8, .name = "ALERT_DATE"},
     {.kind = Kind::LABEL, .flags = 0x0020, .row = 4, .column = 32, .colour = 0x4F, .text = ", hay aniversarios marcados"},
 };
 // clang-format on

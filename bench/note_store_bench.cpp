@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/dates.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
 
 // Heap use of the whole program, counted in the usable size of each block.
 namespace {
@@ -43,7 +43,7 @@ void operator delete(void* block, std::size_t) noexcept {
 namespace {
 
 constexpr int kNotes = 65535;
-const std::int32_t kToday = forms::DATE(12, 23, 1995);
+const std::int32_t kToday = values::DATE(12, 23, 1995);
 
 enum Order { kSorted, kReversed, kShuffled };
 

@@ -15,10 +15,10 @@
 #include "app/list_screen.hpp"
 #include "forms/form_service.hpp"
 #include "forms/keys.hpp"
-#include "forms/national.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless_machine.hpp"
 #include "platform/terminal/frame_renderer.hpp"
+#include "values/national.hpp"
 
 namespace {
 
@@ -107,7 +107,7 @@ struct Bench {
                             headless.machine().files,
                             headless.environment,
                             headless.process};
-  forms::FormService forms{machine, forms::built_in_settings()};
+  forms::FormService forms{machine, values::built_in_settings()};
   int top = 1;
 
   // Notes of differing dates and texts, so that neighbouring lines share few cells.

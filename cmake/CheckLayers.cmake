@@ -10,25 +10,26 @@
 # that has one; tests/X without one, the row of X with X, the test machine and tests/X; any
 # other top folder without one is a further program's.
 set(layers
-  ".                      app platform platform/terminal platform/save_pauses"
+  ".                      app platform platform/terminal platform/save_pauses forms"
   "platform               platform"
   "platform/terminal      platform platform/terminal"
   "platform/headless      platform platform/headless"
   "platform/save_pauses   platform platform/save_pauses"
-  "forms                  platform forms"
-  "store                  platform forms/values.hpp forms/dates.hpp store"
-  "app                    platform forms store app"
-  "app/fuzz               platform platform/headless forms store app"
-  "tests/forms            platform platform/headless forms tests/forms tests/support"
-  "tests/store            platform platform/headless forms/values.hpp forms/dates.hpp store tests/store"
-  "tests/app              platform platform/headless forms store app greeting tests/app tests/support"
-  "tests/platform         platform platform/terminal platform/headless"
-  "tests/options          platform forms options"
+  "values                 platform values"
+  "forms                  platform values forms"
+  "store                  platform values store"
+  "app                    platform values forms store app"
+  "app/fuzz               platform platform/headless values forms store app"
+  "tests/forms            platform platform/headless values forms tests/forms tests/support"
+  "tests/store            platform platform/headless values store tests/store tests/support"
+  "tests/app              platform platform/headless values forms store app greeting tests/app tests/support"
+  "tests/platform         platform platform/terminal platform/headless tests/support"
+  "tests/options          platform values options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
-  "tests/support          platform platform/headless tests/support"
-  "bench                  platform platform/terminal platform/headless forms store app")
+  "tests/support          platform platform/headless values store tests/support"
+  "bench                  platform platform/terminal platform/headless values forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
-set(further_program platform platform/terminal forms store app)
+set(further_program platform platform/terminal values forms store app)
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/help_file.hpp"
+#include "forms/help_lookup.hpp"
 #include "forms/key_reader.hpp"
 #include "forms/screen_stack.hpp"
 #include "forms/tones.hpp"

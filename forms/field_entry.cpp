@@ -26,7 +26,7 @@ std::vector<int> choice_items(const OpenScreen& open, int field) {
 
 std::vector<ChoiceItem> choice_geometry(const ScreenStack& screens, const OpenScreen& open,
                                         const std::vector<int>& items,
-                                        const NationalSettings& settings) {
+                                        const values::NationalSettings& settings) {
   std::vector<ChoiceItem> geometry;
   for (const int item : items) {
     const std::string text = element_text(open.element(item));
@@ -37,17 +37,19 @@ std::vector<ChoiceItem> choice_geometry(const ScreenStack& screens, const OpenSc
   return geometry;
 }
 
-std::string text_of(const Variable& variable) {
-  return variable.type() == Variable::Type::kText
+std::string text_of(const values::Variable& variable) {
+  return variable.type() == values::Variable::Type::kText
              ? std::string(variable.text().data(), variable.text().size())
-             : to_text(variable.number());
+             : values::to_text(variable.number());
 }
 
 // The item whose text matches the variable over the variable's length, or the first.
-int matching_item(const OpenScreen& open, const std::vector<int>& items, const Variable& variable) {
+int matching_item(const OpenScreen& open, const std::vector<int>& items,
+                  const values::Variable& variable) {
   const std::string value = text_of(variable);
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (compare(fixed(element_text(open.element(items[i])), value.size()), value) == 0)
+    if (values::compare(values::fixed(element_text(open.element(items[i])), value.size()), value) ==
+        0)
       return static_cast<int>(i);
   return 0;
 }
@@ -61,11 +63,11 @@ void colour_item(ScreenStack& screens, const OpenScreen& open, int item, bool hi
 }
 
 // The chosen item's text into the variable, cut to its length.
-void choose(const Variable& variable, const std::string& text) {
-  if (variable.type() == Variable::Type::kText)
-    forms::assign(variable.text(), text);
+void choose(const values::Variable& variable, const std::string& text) {
+  if (variable.type() == values::Variable::Type::kText)
+    values::assign(variable.text(), text);
   else
-    variable.set_number(to_number(text));
+    variable.set_number(values::to_number(text));
 }
 
 // The display area of a point field's bar on a cell.
@@ -95,7 +97,7 @@ PointGrid point_grid(const ScreenStack& screens, const OpenScreen& open, const E
 }  // namespace
 
 FieldEntry::FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxes& boxes,
-                       platform::Display& display, const NationalSettings& settings)
+                       platform::Display& display, const values::NationalSettings& settings)
     : screens_(screens),
       keys_(keys),
       tones_(tones),
@@ -133,8 +135,8 @@ void FieldEntry::accept() {
 
 FieldEnd FieldEntry::run_entry(const OpenScreen& open, int index) {
   const Element& element = open.element(index);
-  const Variable& variable = open.variable_of(element);
-  const bool numeric = element.picture.kind != PictureKind::kText;
+  const values::Variable& variable = open.variable_of(element);
+  const bool numeric = element.picture.kind != values::PictureKind::kText;
   const Position at = screens_.field_position(open, element);
   const std::uint8_t selected = open.selected[static_cast<std::size_t>(index)];
   const bool fixed_mode = element.flags & (flag::kInsertMode | flag::kOverwriteMode);
@@ -151,7 +153,7 @@ FieldEnd FieldEntry::run_entry(const OpenScreen& open, int index) {
       case key::kEnter:
       case key::kDown:
         if (numeric)
-          variable.set_number(read_typed(editor.shown(), element.picture));
+          variable.set_number(values::read_typed(editor.shown(), element.picture));
         else
           std::copy(editor.shown().begin(), editor.shown().end(), variable.text().begin());
         screens_.display_field(open, index);
@@ -186,7 +188,7 @@ FieldEnd FieldEntry::run_entry(const OpenScreen& open, int index) {
 
 FieldEnd FieldEntry::run_choice(const OpenScreen& open, int index) {
   const Element& field = open.element(index);
-  const Variable& variable = open.variable_of(field);
+  const values::Variable& variable = open.variable_of(field);
   const std::vector<int> items = choice_items(open, index);
   const std::vector<ChoiceItem> geometry = choice_geometry(screens_, open, items, settings_);
   const bool wrap = field.flags & flag::kWrap;
@@ -195,7 +197,8 @@ FieldEnd FieldEntry::run_choice(const OpenScreen& open, int index) {
   int shown = matching_item(open, items, variable);
   for (;;) {
     const int item = items[static_cast<std::size_t>(shown)];
-    screens_.put_text(at.row, at.column, FORMAT(element_text(open.element(item)), field.picture),
+    screens_.put_text(at.row, at.column,
+                      values::FORMAT(element_text(open.element(item)), field.picture),
                       open.selected[static_cast<std::size_t>(index)]);
     colour_item(screens_, open, item, true);
     const KeyCode key = keys_.read_field_key();
@@ -236,7 +239,7 @@ FieldEnd FieldEntry::run_pause(const OpenScreen& open, int index) {
 
 FieldEnd FieldEntry::run_point(const OpenScreen& open, int index) {
   const Element& element = open.element(index);
-  const Variable& variable = open.variable_of(element);
+  const values::Variable& variable = open.variable_of(element);
   const PointGrid grid = point_grid(screens_, open, element);
   int cell = point_start(grid, variable.number());
   for (;;) {

@@ -14,7 +14,7 @@ enum class FieldEnd : std::uint8_t { kForward, kBack };
 class FieldEntry {
  public:
   FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxes& boxes,
-             platform::Display& display, const NationalSettings& settings);
+             platform::Display& display, const values::NationalSettings& settings);
 
   // Runs the current screen's fields from the current one until one completes forwards.
   void accept();
@@ -31,7 +31,7 @@ class FieldEntry {
   Tones& tones_;
   Boxes& boxes_;
   platform::Display& display_;
-  const NationalSettings& settings_;
+  const values::NationalSettings& settings_;
   bool insert_mode_ = false;  // the typing mode last set with Ins
 };
 

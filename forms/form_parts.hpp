@@ -4,7 +4,8 @@
 
 #include "forms/boxes.hpp"
 #include "forms/field_entry.hpp"
-#include "forms/help_file.hpp"
+#include "forms/form_service.hpp"
+#include "forms/help_lookup.hpp"
 #include "forms/key_reader.hpp"
 #include "forms/screen_stack.hpp"
 #include "forms/tones.hpp"
@@ -12,7 +13,8 @@
 namespace forms {
 
 struct FormService::Parts final : KeyReader::Interruptions {
-  Parts(platform::Machine& machine, const NationalSettings& settings, const FormOptions& options)
+  Parts(platform::Machine& machine, const values::NationalSettings& settings,
+        const FormOptions& options)
       : screens(machine.display, machine.memory, settings),
         tones(machine.display, machine.speaker),
         keys(machine.display, machine.keyboard, tones, *this),

@@ -6,7 +6,7 @@
 
 namespace forms {
 
-FormService::FormService(platform::Machine& machine, const NationalSettings& settings,
+FormService::FormService(platform::Machine& machine, const values::NationalSettings& settings,
                          FormOptions options)
     : machine_(machine),
       settings_(settings),
@@ -15,7 +15,7 @@ FormService::FormService(platform::Machine& machine, const NationalSettings& set
 
 FormService::~FormService() = default;
 
-void FormService::OPEN_SCREEN(const Screen& screen, std::span<const Variable> variables) {
+void FormService::OPEN_SCREEN(const Screen& screen, std::span<const values::Variable> variables) {
   const std::string error = parts_->screens.open(screen, variables);
   if (!error.empty()) parts_->boxes.program_error(error);
   parts_->keys.forget_last_key();
@@ -39,7 +39,7 @@ void FormService::SHOW_AT(int row, int column, std::string_view value) {
   parts_->screens.show_at(row, column, value);
 }
 
-void FormService::SHOW_AT(int row, int column, std::int32_t value, Picture picture) {
+void FormService::SHOW_AT(int row, int column, std::int32_t value, values::Picture picture) {
   parts_->screens.show_at(row, column, value, picture);
 }
 

@@ -12,32 +12,12 @@
 #include <vector>
 
 #include "forms/keys.hpp"
-#include "forms/national.hpp"
 #include "forms/screen.hpp"
-#include "forms/values.hpp"
 #include "platform/machine.hpp"
+#include "values/national.hpp"
+#include "values/variable.hpp"
 
 namespace forms {
-
-// A program variable that a field edits or a repeat group indexes. A text variable read as a
-// number gives the number written at its start; a number set into it is written as digits.
-class Variable {
- public:
-  enum class Type : std::uint8_t { kText, kByte, kShort, kLong };
-  Variable(TextVar text) : type_(Type::kText), text_(text) {}
-  Variable(std::uint8_t& value) : type_(Type::kByte), number_(&value) {}
-  Variable(std::int16_t& value) : type_(Type::kShort), number_(&value) {}
-  Variable(std::int32_t& value) : type_(Type::kLong), number_(&value) {}
-  Type type() const { return type_; }
-  TextVar text() const { return text_; }
-  std::int32_t number() const;
-  void set_number(std::int32_t value) const;
-
- private:
-  Type type_;
-  TextVar text_{};
-  void* number_ = nullptr;
-};
 
 // What the service needs to know of the program it serves.
 struct FormOptions {
@@ -55,20 +35,20 @@ struct FormOptions {
 // is refused for memory when machine.memory.free_bytes() is below the bytes its saved cells need.
 class FormService {
  public:
-  FormService(platform::Machine& machine, const NationalSettings& settings,
+  FormService(platform::Machine& machine, const values::NationalSettings& settings,
               FormOptions options = {});
   // The service keeps the settings it is given, so a temporary would leave it reading freed ones.
-  FormService(platform::Machine& machine, const NationalSettings&& settings,
+  FormService(platform::Machine& machine, const values::NationalSettings&& settings,
               FormOptions options = {}) = delete;
   FormService(const FormService&) = delete;
   FormService& operator=(const FormService&) = delete;
   ~FormService();
 
   platform::Machine& machine() { return machine_; }
-  const NationalSettings& settings() const { return settings_; }
+  const values::NationalSettings& settings() const { return settings_; }
 
   // Screens and windows. variables[slot] is the variable of the elements that name that slot.
-  void OPEN_SCREEN(const Screen& screen, std::span<const Variable> variables = {});
+  void OPEN_SCREEN(const Screen& screen, std::span<const values::Variable> variables = {});
   void CLOSE_SCREEN(const Screen& screen);
   void SET_COLOURS(std::optional<int> foreground = std::nullopt,
                    std::optional<int> background = std::nullopt,
@@ -77,7 +57,7 @@ class FormService {
                   std::optional<int> rows = std::nullopt,
                   std::optional<int> columns = std::nullopt);
   void SHOW_AT(int row, int column, std::string_view value);
-  void SHOW_AT(int row, int column, std::int32_t value, Picture picture);
+  void SHOW_AT(int row, int column, std::int32_t value, values::Picture picture);
   void SCROLL_AREA(int row, int column, int rows, int columns, int count);
   // Assignment to a SCREEN_STRING or PICTURE_FIELD of the screen (by its element index): written
   // on the display at once when the screen is the current one, otherwise nothing happens.
@@ -122,7 +102,7 @@ class FormService {
 
  private:
   platform::Machine& machine_;
-  const NationalSettings& settings_;
+  const values::NationalSettings& settings_;
   FormOptions options_;
   std::unique_ptr<Parts> parts_;
 };

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/national.hpp"
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 
@@ -35,29 +34,5 @@ std::optional<std::string> read_help_file(platform::FileSystem& files,
 // kNotHelpFile when the text does not begin with the marker, kNoTopic when the name is not there
 // (an empty name never is).
 HelpSearch find_topic(std::string_view file_text, std::string_view name, HelpTopic& topic);
-
-// The help lookup of the form service: the help file and topic that SET_HELP names, the topic in
-// force and the topic read from the file.
-class HelpLookup {
- public:
-  HelpLookup(platform::FileSystem& files, const platform::Environment& environment,
-             const NationalSettings& settings, std::vector<std::string> own_directories);
-
-  // A given file name (".HLP" is added) or topic replaces the one in force; an omitted one stays.
-  void set(std::optional<std::string_view> file, std::optional<std::string_view> topic);
-  // The topic the screens name (the current field's or screen's), else SET_HELP's.
-  std::string topic_in_force(std::string_view from_screens) const;
-  // Reads the topic from the help file: none when found, else the national settings' message
-  // for a missing file, a file that is no help file or a missing topic.
-  std::optional<std::string_view> find(std::string_view name, HelpTopic& topic) const;
-
- private:
-  platform::FileSystem& files_;
-  const platform::Environment& environment_;
-  const NationalSettings& settings_;
-  std::vector<std::string> own_directories_;
-  std::string file_;  // with ".HLP"
-  std::string topic_;
-};
 
 }  // namespace forms

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/pictures.hpp"
+#include "values/pictures.hpp"
 
 namespace forms {
 
@@ -63,7 +63,7 @@ struct Element {
   // SCREEN_STRING width.
   std::uint8_t width = 0;
   // PICTURE_FIELD, ENTRY_FIELD, CHOICE_FIELD.
-  Picture picture = {};
+  values::Picture picture = {};
   // Fields: the declared selected colour.
   std::uint8_t selected = 0;
   // REPEAT_GROUP: cells down × across, steps between cells.

@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/form_service.hpp"
+#include "forms/screen.hpp"
 #include "forms/screen_geometry.hpp"
+#include "values/variable.hpp"
 
 namespace forms {
 
 // One screen on the stack: where it went, what it covered and what its elements look like.
 struct OpenScreen {
   const Screen* screen = nullptr;
-  std::vector<Variable> variables;
+  std::vector<values::Variable> variables;
   Window window;
   bool whole_display = false;
   std::vector<platform::Cell> saved;  // the cells under a window, row by row
@@ -35,17 +36,17 @@ struct OpenScreen {
     return screen->elements[static_cast<std::size_t>(index)];
   }
   // The variable of a field; the table must bind it.
-  const Variable& variable_of(const Element& field) const;
+  const values::Variable& variable_of(const Element& field) const;
 };
 
 class ScreenStack {
  public:
   ScreenStack(platform::Display& display, platform::Memory& memory,
-              const NationalSettings& settings);
+              const values::NationalSettings& settings);
 
   // Opens the screen over the display: an error text ("INSUFFICIENT MEMORY") when the cells it
   // must save do not fit, and then nothing has changed.
-  std::string open(const Screen& screen, std::span<const Variable> variables);
+  std::string open(const Screen& screen, std::span<const values::Variable> variables);
   // Closes the screen when it is the current one, putting back what it covered.
   void close(const Screen& screen);
   const OpenScreen* current() const { return stack_.empty() ? nullptr : &stack_.back(); }
@@ -72,7 +73,7 @@ class ScreenStack {
   void blank_area(std::optional<int> row, std::optional<int> column, std::optional<int> rows,
                   std::optional<int> columns);
   void show_at(int row, int column, std::string_view value);
-  void show_at(int row, int column, std::int32_t value, Picture picture);
+  void show_at(int row, int column, std::int32_t value, values::Picture picture);
   void scroll_area(int row, int column, int rows, int columns, int count);
 
   // Cells, with the monochrome mapping applied to every attribute written; off the display
@@ -115,7 +116,7 @@ class ScreenStack {
 
   platform::Display& display_;
   platform::Memory& memory_;
-  const NationalSettings& settings_;
+  const values::NationalSettings& settings_;
   std::vector<OpenScreen> stack_;
   std::uint8_t colour_in_force_ = 0x07;
   std::optional<std::uint8_t> colour_override_;

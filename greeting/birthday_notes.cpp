@@ -3,25 +3,25 @@
 
 #include <utility>
 
-#include "forms/values.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/data_file.hpp"
 #include "store/note_rec.hpp"
+#include "values/values.hpp"
 
 namespace greeting {
 namespace {
 
 constexpr std::string_view kBirthdayWord = "CUMPLE";
 
-bool birthday(const store::NOTE_REC& note, const forms::NationalSettings& settings) {
+bool birthday(const store::NOTE_REC& note, const values::NationalSettings& settings) {
   // Every position is tried (step 1), as the main program does.
-  return forms::INSTRING(kBirthdayWord, forms::UPPER(note.NOTE_TEXT(), settings), 1) > 0;
+  return values::INSTRING(kBirthdayWord, values::UPPER(note.NOTE_TEXT(), settings), 1) > 0;
 }
 
 }  // namespace
 
 std::vector<std::string> birthday_texts(platform::FileSystem& files, std::int32_t today,
-                                        const forms::NationalSettings& settings) {
+                                        const values::NationalSettings& settings) {
   platform::ReadOnlyFiles read_only(files);
   store::FileName name = store::kDataFileName;
   store::NOTE_REC record;
@@ -34,9 +34,9 @@ std::vector<std::string> birthday_texts(platform::FileSystem& files, std::int32_
   if (!file.is_open()) return texts;
   file.position();
   while (!file.end_of_file() && file.read_next().empty()) {
-    if (today > 0 && forms::to_number(std::as_const(record).NOTE_DATE()) == today &&
+    if (today > 0 && values::to_number(std::as_const(record).NOTE_DATE()) == today &&
         birthday(record, settings))
-      texts.push_back(forms::CLIP(std::as_const(record).NOTE_TEXT()));
+      texts.push_back(values::CLIP(std::as_const(record).NOTE_TEXT()));
   }
   file.close();
   return texts;

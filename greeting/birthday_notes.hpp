@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/national.hpp"
 #include "platform/file_system.hpp"
+#include "values/national.hpp"
 
 namespace greeting {
 
@@ -16,6 +16,6 @@ namespace greeting {
 // never written, created or locked; a missing, unreadable or odd file (a directory, a pipe) has
 // no birthdays, and a line that cannot be read ends the reading with what was read before it.
 std::vector<std::string> birthday_texts(platform::FileSystem& files, std::int32_t today,
-                                        const forms::NationalSettings& settings);
+                                        const values::NationalSettings& settings);
 
 }  // namespace greeting

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/dates.hpp"
 #include "greeting/birthday_notes.hpp"
 #include "greeting/greeting_screen.hpp"
+#include "values/dates.hpp"
 
 namespace greeting {
 namespace {
@@ -59,7 +59,7 @@ bool PLAY_SONG(FormService& forms) {
 void GREETING(FormService& forms) {
   platform::Machine& machine = forms.machine();
   const std::uint32_t start = machine.timer.periods();
-  const std::int32_t today = forms::TODAY(machine.date);
+  const std::int32_t today = values::TODAY(machine.date);
   forms.OPEN_SCREEN(GREETING_SCREEN);
   forms.ASSIGN(GREETING_SCREEN, kTodayField, today);
   SHOW_BIRTHDAYS(forms, birthday_texts(machine.files, today, forms.settings()));

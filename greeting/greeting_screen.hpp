@@ -87,7 +87,7 @@ inline constexpr Element kGreetingElements[] = {
     note_line(19, "NOTE_6"),
     note_line(20, "NOTE_7"),
     text(22, 3, kHint, "Hoy es"),
-    {.kind = Kind::PICTURE_FIELD, .row = 22, .column = 10, .colour = kHint, .picture = forms::kDatePicture10, .name = "TODAY"},
+    {.kind = Kind::PICTURE_FIELD, .row = 22, .column = 10, .colour = kHint, .picture = values::kDatePicture10, .name = "TODAY"},
     text(22, 51, kHint, "Pulse una tecla para seguir"),
 };
 // clang-format on

@@ -12,7 +12,7 @@
 namespace options {
 namespace {
 
-using forms::NationalSettings;
+using values::NationalSettings;
 
 constexpr std::size_t kAbbreviationLength = 3;
 constexpr std::size_t kLongestName = 11;
@@ -103,7 +103,7 @@ std::string read_line(std::string_view line, NationalSettings& settings,
 }  // namespace
 
 std::optional<NationalSettings> read_settings_source(std::string_view source, std::string& error) {
-  NationalSettings settings = forms::built_in_settings();
+  NationalSettings settings = values::built_in_settings();
   std::map<std::string, int, std::less<>> seen;
   int number = 0;
   for (std::size_t at = 0; at < source.size();) {
@@ -124,7 +124,7 @@ std::optional<NationalSettings> read_settings_source(std::string_view source, st
   }
   // What the program would refuse: characters that do not show, a case table whose upper-case
   // forms change again.
-  if (!forms::read_options_block(forms::options_file_bytes(settings))) {
+  if (!values::read_options_block(values::options_file_bytes(settings))) {
     error = "the settings would not be taken by the program (see docs/options-ctl.md)";
     return std::nullopt;
   }

@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
 namespace options {
 
 // The settings that the source describes, or none with the reason in error ("line 3: ...").
-std::optional<forms::NationalSettings> read_settings_source(std::string_view source,
-                                                            std::string& error);
+std::optional<values::NationalSettings> read_settings_source(std::string_view source,
+                                                             std::string& error);
 
 }  // namespace options

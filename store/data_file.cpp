@@ -35,7 +35,7 @@ std::string_view trimmed(std::string_view text) {
 // Copies the line into the record: TAB becomes blanks up to the next column that is a multiple
 // of 8 (at least one), copying stops when the record is full, the rest is blank.
 // Returns how many of the record's characters the line filled.
-std::size_t expand_into_record(const char* line, std::size_t length, forms::TextVar record) {
+std::size_t expand_into_record(const char* line, std::size_t length, values::TextVar record) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < length && out < record.size(); ++i) {
     if (static_cast<unsigned char>(line[i]) == kTab) {
@@ -80,8 +80,8 @@ std::string write_fully(platform::FileSystem& files, int fd, std::string_view by
   return {};
 }
 
-DataFile::DataFile(platform::FileSystem& files, std::string directory, forms::TextVar name,
-                   forms::TextVar buffer)
+DataFile::DataFile(platform::FileSystem& files, std::string directory, values::TextVar name,
+                   values::TextVar buffer)
     : files_(files), directory_(std::move(directory)), name_(name), record_(buffer) {
   assert(record_.size() == kRecordWidth && "the file buffer holds one record");
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "forms/values.hpp"
 #include "platform/file_system.hpp"
+#include "values/values.hpp"
 
 namespace store {
 
@@ -48,8 +48,8 @@ class DataFile {
  public:
   // The variables are the caller's and must outlive the file; the name is looked up each time
   // the file is opened, created, removed or renamed.
-  DataFile(platform::FileSystem& files, std::string directory, forms::TextVar name,
-           forms::TextVar buffer);
+  DataFile(platform::FileSystem& files, std::string directory, values::TextVar name,
+           values::TextVar buffer);
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile();
@@ -120,8 +120,8 @@ class DataFile {
 
   platform::FileSystem& files_;
   std::string directory_;
-  forms::TextVar name_;
-  forms::TextVar record_;
+  values::TextVar name_;
+  values::TextVar record_;
 
   int fd_ = -1;
   bool read_only_ = false;

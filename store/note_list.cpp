@@ -17,7 +17,7 @@ namespace store {
 namespace {
 
 bool date_before(std::string_view a, std::string_view b) {
-  return forms::compare(a, b) < 0;
+  return values::compare(a, b) < 0;
 }
 
 // The number of a date's five characters, known to be digits.

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "forms/values.hpp"
 #include "store/data_file.hpp"
+#include "values/values.hpp"
 
 namespace store {
 
@@ -26,14 +26,14 @@ struct NOTE_REC {
   }();
 
   // The day number as decimal digits from the first position on.
-  forms::TextVar NOTE_DATE() { return field(0, 5); }
+  values::TextVar NOTE_DATE() { return field(0, 5); }
   // "S" one time only; any other value is permanent (the form stores "P").
-  forms::TextVar NOTE_KIND() { return field(5, 1); }
+  values::TextVar NOTE_KIND() { return field(5, 1); }
   // The date as the list shows it: "DEC 25, MAR".
-  forms::TextVar NOTE_DAY() { return field(6, 11); }
-  forms::TextVar NOTE_TEXT() { return field(17, 38); }
-  forms::TextVar NOTE_COMMENT() { return field(55, 38); }
-  forms::TextVar all() { return chars; }
+  values::TextVar NOTE_DAY() { return field(6, 11); }
+  values::TextVar NOTE_TEXT() { return field(17, 38); }
+  values::TextVar NOTE_COMMENT() { return field(55, 38); }
+  values::TextVar all() { return chars; }
 
   std::string_view NOTE_DATE() const { return view(0, 5); }
   std::string_view NOTE_KIND() const { return view(5, 1); }
@@ -45,7 +45,7 @@ struct NOTE_REC {
   friend bool operator==(const NOTE_REC&, const NOTE_REC&) = default;
 
  private:
-  forms::TextVar field(std::size_t at, std::size_t width) { return {chars.data() + at, width}; }
+  values::TextVar field(std::size_t at, std::size_t width) { return {chars.data() + at, width}; }
   std::string_view view(std::size_t at, std::size_t width) const {
     return {chars.data() + at, width};
   }
@@ -87,7 +87,8 @@ inline constexpr std::string_view DAY_NAMES = "DOMLUNMARMIEJUEVIESAB";
 
 // The name of the weekday of a day number: entry (day number mod 7) + 1 of DAY_NAMES.
 inline std::string_view day_name(std::int32_t day_number) {
-  return DAY_NAMES.substr(static_cast<std::size_t>(forms::remainder(day_number, 7) + 7) % 7 * 3, 3);
+  return DAY_NAMES.substr(static_cast<std::size_t>(values::remainder(day_number, 7) + 7) % 7 * 3,
+                          3);
 }
 
 // A file name: a 10-character text variable, relative to the data directory.
@@ -101,7 +102,7 @@ constexpr FileName file_name(std::string_view name) {
 
 // The name as a path, its padding blanks cut.
 inline std::string clipped(const FileName& name) {
-  return forms::CLIP(std::string_view(name.data(), name.size()));
+  return values::CLIP(std::string_view(name.data(), name.size()));
 }
 
 inline constexpr FileName kDataFileName = file_name("AGENDO.FIL");

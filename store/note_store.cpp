@@ -7,7 +7,7 @@
 #include <cassert>
 #include <utility>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
@@ -28,19 +28,19 @@ constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: 
 void move_forward(NOTE_REC& note, std::int32_t today) {
   std::int32_t date = stored_day_number(std::as_const(note).NOTE_DATE());
   if (date == 0) return;
-  const std::int32_t month = forms::MONTH(date);
-  const std::int32_t day = forms::DAY(date);
-  std::int32_t year = forms::YEAR(date);
+  const std::int32_t month = values::MONTH(date);
+  const std::int32_t day = values::DAY(date);
+  std::int32_t year = values::YEAR(date);
   while (date < today) {
-    date = forms::DATE(month, day, ++year);
+    date = values::DATE(month, day, ++year);
     if (date == 0 || date > kLargestStoredDate) return;
   }
-  forms::assign(note.NOTE_DATE(), date);
-  forms::TextVar shown = note.NOTE_DAY();
+  values::assign(note.NOTE_DATE(), date);
+  values::TextVar shown = note.NOTE_DAY();
   std::string day_text(shown.data(), 7);
   day_text += ' ';
   day_text += day_name(date);
-  forms::assign(shown, day_text);
+  values::assign(shown, day_text);
 }
 
 }  // namespace
@@ -51,14 +51,14 @@ namespace {
 // writes are read straight away, since every note of a load is read so twice.
 std::int32_t date_number(std::string_view date) {
   const int day = five_digit_day(date);
-  return day >= 0 ? day : forms::to_number(date);
+  return day >= 0 ? day : values::to_number(date);
 }
 
 }  // namespace
 
 std::int32_t stored_day_number(std::string_view date) {
   std::int32_t day = date_number(date);
-  return day >= forms::kFirstDay && day <= forms::kLastDay ? day : 0;
+  return day >= values::kFirstDay && day <= values::kLastDay ? day : 0;
 }
 
 namespace {
@@ -136,7 +136,7 @@ bool NoteStore::unchanged_since_loaded() {
 NoteStore::ReadNote NoteStore::read_note(std::size_t filled) const {
   const std::string_view date = file_buffer.NOTE_DATE();
   const int day = five_digit_day(date);
-  return {.date = day >= 0 ? day : forms::to_number(date), .day = day, .filled = filled};
+  return {.date = day >= 0 ? day : values::to_number(date), .day = day, .filled = filled};
 }
 
 bool NoteStore::keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box) {
@@ -176,7 +176,7 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         refuse_saving(kReadInPart, error);
         break;
       }
-      if (!forms::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
+      if (!values::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
       ReadNote note = read_note(NOTE_FILE.record_filled());
       if (today != kNoDay && note.date == today) {
         const NOTE_REC as_read = file_buffer;

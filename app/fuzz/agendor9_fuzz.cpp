@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "app/run.hpp"
-#include "forms/dates.hpp"
 #include "forms/keys.hpp"
 #include "platform/file_system.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "platform/headless/headless_machine.hpp"
 #include "store/note_store.hpp"
+#include "values/dates.hpp"
 
 namespace {
 
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   empty_directory(run);
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::int32_t today =
-      forms::kFirstDay + (data[0] | data[1] << 8 | data[2] << 16) % (kLastToday - 3);
+      values::kFirstDay + (data[0] | data[1] << 8 | data[2] << 16) % (kLastToday - 3);
   const std::size_t file_size = (data[3] | data[4] << 8) % (size - kHeader + 1);
   const std::string before(input.substr(kHeader, file_size));
   write_file(run / "AGENDO.FIL", before);
@@ -290,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   // Tones only take their time.
   headless.speaker.heard = false;
-  headless.date.set(forms::YEAR(today), forms::MONTH(today), forms::DAY(today));
+  headless.date.set(values::YEAR(today), values::MONTH(today), values::DAY(today));
   headless.environment.values["PATH"] = AGENDOR9_HELP_DIRECTORY;
 
   bool returned = false;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "forms/form_service.hpp"
-#include "forms/national.hpp"
 #include "greeting/greeting.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/terminal_machine.hpp"
+#include "values/national.hpp"
 
 namespace {
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::terminal::TerminalMachine machine;
-  const forms::NationalSettings settings = forms::load_national_settings(machine.machine());
+  const values::NationalSettings settings = values::load_national_settings(machine.machine());
   forms::FormOptions options;
   options.version_text = "BRINDOX2.EXE " AGENDOR9_VERSION;
   forms::FormService forms(machine.machine(), settings, options);

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "forms/national.hpp"
 #include "options/settings_source.hpp"
+#include "values/national.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes = forms::options_file_bytes(*settings);
+  const std::vector<std::uint8_t> bytes = values::options_file_bytes(*settings);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/list_screen.hpp"
-#include "forms/dates.hpp"
 #include "forms/form_service.hpp"
-#include "forms/national.hpp"
 #include "harness.hpp"
+#include "values/dates.hpp"
+#include "values/national.hpp"
 
 namespace {
 
@@ -106,7 +106,7 @@ class CalendarTest : public ::testing::Test {
     forms.BLANK_AREA();
     forms.SET_COLOURS();
     forms.OPEN_SCREEN(app::LIST_SCREEN);
-    forms.ASSIGN(app::LIST_SCREEN, app::kTodayField, forms::TODAY(m.date));
+    forms.ASSIGN(app::LIST_SCREEN, app::kTodayField, values::TODAY(m.date));
     // The bottom line lies under the calendar's bottom shadow.
     forms.ASSIGN(app::LIST_SCREEN, app::kBottomDay, "DIC 28, VIE");
     forms.ASSIGN(app::LIST_SCREEN, app::kBottomText, "Cena de fin de a\xA4o con los amigos");
@@ -120,7 +120,7 @@ class CalendarTest : public ::testing::Test {
   }
 
   AppMachine m;
-  forms::FormService forms{m.machine(), forms::built_in_settings()};
+  forms::FormService forms{m.machine(), values::built_in_settings()};
 };
 
 TEST_F(CalendarTest, OpensOnTodaysMonthWithTheBarOnToday) {
@@ -183,7 +183,7 @@ TEST_F(CalendarTest, PagesByMonthAndYearAcrossTheEndsOfTheDateRange) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    forms::FormService service(machine.machine(), forms::built_in_settings());
+    forms::FormService service(machine.machine(), values::built_in_settings());
     for (const auto& [code, times] : c.keys)
       machine.keyboard.press(code, times);
     machine.keyboard.checkpoint();
@@ -232,7 +232,7 @@ TEST_F(CalendarTest, BarKeepsItsCellOrLandsOnTheFirstSunday) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    forms::FormService service(machine.machine(), forms::built_in_settings());
+    forms::FormService service(machine.machine(), values::built_in_settings());
     for (forms::KeyCode code : c.keys)
       machine.keyboard.press(code);
     machine.keyboard.checkpoint();
@@ -277,7 +277,7 @@ TEST_F(CalendarTest, SystemDateOutsideTheRangeShowsItsMonthWithoutDays) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(c.year, c.month, c.day);
-    forms::FormService service(machine.machine(), forms::built_in_settings());
+    forms::FormService service(machine.machine(), values::built_in_settings());
     for (forms::KeyCode code : c.keys)
       machine.keyboard.press(code);
     machine.keyboard.checkpoint();
@@ -320,7 +320,7 @@ TEST_F(CalendarTest, FreeMemoryShowsTheMachinesFigureInSixDigits) {
     SCOPED_TRACE(c.shown);
     AppMachine machine;
     machine.memory.set(c.bytes);
-    forms::FormService service(machine.machine(), forms::built_in_settings());
+    forms::FormService service(machine.machine(), values::built_in_settings());
     machine.keyboard.checkpoint();
     machine.keyboard.press(key::kEsc);
     app::CALENDAR(service);

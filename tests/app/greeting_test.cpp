@@ -12,20 +12,20 @@
 
 #include "forms/form_service.hpp"
 #include "forms/keys.hpp"
-#include "forms/national.hpp"
 #include "forms/screen.hpp"
 #include "greeting/birthday_notes.hpp"
 #include "greeting/greeting_screen.hpp"
 #include "harness.hpp"
+#include "values/national.hpp"
 
 namespace {
 
 using app_test::AppMachine;
 using app_test::HeadlessDisplay;
 using app_test::note_line;
-using app_test::read_file;
+using app_test::read_bytes;
 using app_test::text_at;
-using app_test::write_file;
+using app_test::write_bytes;
 
 // 25 December 1990 is day 69393.
 const std::string kToday = "69393";
@@ -38,11 +38,11 @@ class Greeting : public app_test::InTempDirectory {
     m.date.set(1990, 12, 25);
   }
   void run() {
-    forms::FormService forms(m.machine(), forms::built_in_settings());
+    forms::FormService forms(m.machine(), values::built_in_settings());
     greeting::GREETING(forms);
   }
   std::vector<std::string> birthdays() {
-    return greeting::birthday_texts(platform::system_files(), 69393, forms::built_in_settings());
+    return greeting::birthday_texts(platform::system_files(), 69393, values::built_in_settings());
   }
   // The note lines of the screen, trailing blanks cut.
   static std::vector<std::string> note_lines(const HeadlessDisplay& screen) {
@@ -70,7 +70,7 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
                            note_line(kToday, "P", "DEC 25, MAR", "Boda de Luis") +
                            note_line("69400", "P", "JAN  1, MAR", "Cumple de Eva") +
                            note_line(kToday, "S", "DEC 25, MAR", "fiesta: cUmPlE de Juan");
-  write_file("AGENDO.FIL", file);
+  write_bytes("AGENDO.FIL", file);
   run();
 
   const auto& tones = m.tones();
@@ -94,7 +94,7 @@ TEST_F(Greeting, ScreenWithTheBirthdaysWhileTheSongPlaysThenWaitsItsTime) {
   EXPECT_EQ(text_at(screen, 24, 3, 19), "Hoy es 25/12/1990");
   app_test::expect_golden(screen, "greeting");
   // Only read: the file is as it was and nothing was added beside it.
-  EXPECT_EQ(read_file("AGENDO.FIL"), file);
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), file);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Greeting, AnyKeyEndsIt) {
   for (forms::KeyCode key : {forms::KeyCode{'x'}, forms::key::kEsc, forms::key::kEnter}) {
     AppMachine machine;
     machine.keyboard.press(key);
-    forms::FormService forms(machine.machine(), forms::built_in_settings());
+    forms::FormService forms(machine.machine(), values::built_in_settings());
     greeting::GREETING(forms);
     EXPECT_EQ(machine.keyboard.keys_left(), 0u);
     EXPECT_TRUE(machine.tones().empty());
@@ -124,7 +124,7 @@ TEST_F(Greeting, MoreBirthdaysThanLinesEndWithHowManyMore) {
   std::string file;
   for (int i = 1; i <= 9; ++i)
     file += note_line(kToday, "P", "DEC 25, MAR", "Cumple " + std::to_string(i));
-  write_file("AGENDO.FIL", file);
+  write_bytes("AGENDO.FIL", file);
   m.keyboard.checkpoint();
   m.keyboard.press('x');
   run();
@@ -140,7 +140,7 @@ TEST_F(Greeting, DataFilesWithoutBirthdaysToShow) {
   };
   const Case cases[] = {
       {"missing", [] {}},
-      {"empty", [] { write_file("AGENDO.FIL", ""); }},
+      {"empty", [] { write_bytes("AGENDO.FIL", ""); }},
       {"a directory", [] { std::filesystem::create_directory("AGENDO.FIL"); }},
       {"a pipe", [] { mkfifo("AGENDO.FIL", 0644); }},
   };

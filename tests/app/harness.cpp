@@ -4,14 +4,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "app/run.hpp"
-#include "forms/values.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
 #include "tests/support/golden_screen.hpp"
+#include "values/values.hpp"
 
 namespace app_test {
 
@@ -54,13 +52,6 @@ int run_program(AppMachine& machine) {
   }
 }
 
-std::string note_line(std::string_view date, std::string_view kind, std::string_view day,
-                      std::string_view text, std::string_view comment) {
-  const std::string record = forms::fixed(date, 5) + forms::fixed(kind, 1) + forms::fixed(day, 11) +
-                             forms::fixed(text, 38) + forms::fixed(comment, 38);
-  return forms::CLIP(record) + "\r\n";
-}
-
 std::string line_day(const HeadlessDisplay& screen, int k) {
   return text_at(screen, 6 + k, 15, 25);
 }
@@ -74,29 +65,11 @@ std::string line_text(const HeadlessDisplay& screen, int k) {
 
 void InTempDirectory::SetUp() {
   previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "agendor9-app-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
-  std::filesystem::current_path(dir_);
+  std::filesystem::current_path(temp_.path());
 }
 
 void InTempDirectory::TearDown() {
   std::filesystem::current_path(previous_);
-  std::filesystem::remove_all(dir_);
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool file_exists(const std::string& name) {
-  return std::filesystem::exists(name);
 }
 
 void expect_golden(const HeadlessDisplay& display, const std::string& name) {

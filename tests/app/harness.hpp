@@ -15,6 +15,8 @@
 #include "forms/keys.hpp"
 #include "platform/file_system.hpp"
 #include "platform/headless/headless_machine.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace app_test {
 
@@ -59,9 +61,9 @@ class InTempDirectory : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::filesystem::path dir_;
 
  private:
+  test_support::TempDir temp_;
   std::filesystem::path previous_;
 };
 
@@ -69,19 +71,16 @@ class InTempDirectory : public ::testing::Test {
 // it; -1 when the key script ran out first.
 int run_program(AppMachine& machine);
 
-// A line of the data file: the five fields padded to their widths, cut after the last non-blank
-// character, CR LF.
-std::string note_line(std::string_view date, std::string_view kind, std::string_view day,
-                      std::string_view text, std::string_view comment = "");
+using test_support::note_line;
 
 // Line k (1..12) of the list area: its date text and its note (trailing blanks cut).
 std::string line_day(const HeadlessDisplay& screen, int k);
 std::string line_text(const HeadlessDisplay& screen, int k);
 
-// The bytes of a file of the current directory; empty when it is missing.
-std::string read_file(const std::string& name);
-void write_file(const std::string& name, std::string_view bytes);
-bool file_exists(const std::string& name);
+// Files of the current directory are read and written by name.
+using test_support::exists;
+using test_support::read_bytes;
+using test_support::write_bytes;
 
 // Compares the display with the golden screen tests/data/app/NAME.screen (see
 // tests/support/golden_screen.hpp).

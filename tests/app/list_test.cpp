@@ -19,9 +19,9 @@ using app_test::HeadlessDisplay;
 using app_test::line_day;
 using app_test::line_text;
 using app_test::note_line;
-using app_test::read_file;
+using app_test::read_bytes;
 using app_test::run_program;
-using app_test::write_file;
+using app_test::write_bytes;
 namespace key = forms::key;
 
 // "Nota 01" ...: two digits of n.
@@ -90,7 +90,7 @@ TEST_F(ListTest, MovesByOneLineAndBeepsAtTheEnds) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", notes_file(c.notes));
+    write_bytes("AGENDO.FIL", notes_file(c.notes));
     for (forms::KeyCode code : c.keys)
       machine.keyboard.press(code);
     machine.keyboard.checkpoint();
@@ -118,7 +118,7 @@ TEST_F(ListTest, DeleteTakesTheTopLineAway) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", notes_file(c.notes));
+    write_bytes("AGENDO.FIL", notes_file(c.notes));
     machine.keyboard.press(key::kDown, c.downs);
     machine.keyboard.press(key::kDel);
     machine.keyboard.checkpoint();
@@ -129,12 +129,12 @@ TEST_F(ListTest, DeleteTakesTheTopLineAway) {
       EXPECT_EQ(line_day(machine.keyboard.last(), 1), std::string(11, ' '));
     }
     EXPECT_TRUE(machine.tones().empty());
-    EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(c.notes, c.downs + 1));
+    EXPECT_EQ(read_bytes("AGENDO.FIL"), notes_file(c.notes, c.downs + 1));
   }
 }
 
 TEST_F(ListTest, NewNoteAbandonedChangesNothing) {
-  write_file("AGENDO.FIL", notes_file(3));
+  write_bytes("AGENDO.FIL", notes_file(3));
   m.keyboard.checkpoint();
   m.keyboard.press(key::kIns);
   m.keyboard.type("0315");
@@ -144,11 +144,11 @@ TEST_F(ListTest, NewNoteAbandonedChangesNothing) {
   EXPECT_EQ(run_program(m), 0);
   EXPECT_EQ(at(1).text(), at(0).text());
   EXPECT_EQ(at(1).attributes(), at(0).attributes());
-  EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(3));
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), notes_file(3));
 }
 
 TEST_F(ListTest, NewNoteStandsOnTheTopLineAtItsPlace) {
-  write_file("AGENDO.FIL", notes_file(3));
+  write_bytes("AGENDO.FIL", notes_file(3));
   m.keyboard.press(key::kIns);
   m.keyboard.type("0102");  // 2 January 1991, behind Nota 02 of the same day
   m.keyboard.press(key::kEnter, 2);
@@ -190,7 +190,7 @@ TEST_F(ListTest, CorrectionGoesBackAtThePlaceOfItsDate) {
     SCOPED_TRACE(cs.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", a + b + c);
+    write_bytes("AGENDO.FIL", a + b + c);
     machine.keyboard.press(key::kEnter);
     for (forms::KeyCode code : cs.form_keys)
       machine.keyboard.press(code);
@@ -200,12 +200,12 @@ TEST_F(ListTest, CorrectionGoesBackAtThePlaceOfItsDate) {
     std::vector<std::string> want = cs.shown;
     want.resize(12);
     EXPECT_EQ(lines(machine.keyboard.last()), want);
-    EXPECT_EQ(read_file("AGENDO.FIL"), cs.saved);
+    EXPECT_EQ(read_bytes("AGENDO.FIL"), cs.saved);
   }
 }
 
 TEST_F(ListTest, EscBeepsAndTheCalendarLeavesTheScreenAsItWas) {
-  write_file("AGENDO.FIL", notes_file(14));
+  write_bytes("AGENDO.FIL", notes_file(14));
   m.keyboard.press(key::kDown);
   m.keyboard.checkpoint();
   m.keyboard.press({key::kEsc, 'x'});
@@ -225,9 +225,9 @@ TEST_F(ListTest, EscBeepsAndTheCalendarLeavesTheScreenAsItWas) {
 }
 
 TEST_F(ListTest, F1ShowsTheHelpTopicOfTheScreenInForce) {
-  write_file("AGENDOR.HLP",
-             "AGENDOR9 HELP FILE\r\n@AGEN_HLP Ayuda de la lista\r\nLista\r\n"
-             "@NOTE_HLP Ayuda de la nota\r\nNota\r\n");
+  write_bytes("AGENDOR.HLP",
+              "AGENDOR9 HELP FILE\r\n@AGEN_HLP Ayuda de la lista\r\nLista\r\n"
+              "@NOTE_HLP Ayuda de la nota\r\nNota\r\n");
   struct Case {
     const char* what;
     std::vector<forms::KeyCode> to_screen;
@@ -264,7 +264,7 @@ TEST_F(ListTest, FullListShowsWhyANewNoteCannotGoIn) {
   std::string file;
   for (int i = 0; i < 65535; ++i)
     file += note_line("69400", "P", "JAN  1, MAR", "Nota");
-  write_file("AGENDO.FIL", file);
+  write_bytes("AGENDO.FIL", file);
   m.keyboard.press(key::kIns);
   m.keyboard.type("0315");
   m.keyboard.press(key::kEnter, 4);
@@ -281,7 +281,7 @@ TEST_F(ListTest, FullListShowsWhyANewNoteCannotGoIn) {
 }
 
 TEST_F(ListTest, FailedSaveIsShownAndTheListStays) {
-  write_file("AGENDO.FIL", notes_file(2));
+  write_bytes("AGENDO.FIL", notes_file(2));
   platform::headless::FailingFiles files;
   AppMachine machine(files);
   machine.date.set(1990, 12, 25);
@@ -298,7 +298,7 @@ TEST_F(ListTest, FailedSaveIsShownAndTheListStays) {
             std::string::npos)
       << app_test::describe(machine.keyboard.checkpoints()[0]);
   EXPECT_EQ(line_text(machine.keyboard.last(), 1), nota(2));
-  EXPECT_EQ(read_file("AGENDO.FIL"), notes_file(2));
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), notes_file(2));
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "app/calendar.hpp"
 #include "forms/form_service.hpp"
 #include "forms/keys.hpp"
-#include "forms/national.hpp"
-#include "forms/values.hpp"
 #include "harness.hpp"
 #include "store/note_rec.hpp"
+#include "values/national.hpp"
+#include "values/values.hpp"
 
 namespace {
 
@@ -36,19 +36,19 @@ struct Fields {
 };
 
 Fields fields_of(const store::NOTE_REC& note) {
-  return {forms::CLIP(note.NOTE_DATE()), std::string(note.NOTE_KIND()),
-          std::string(note.NOTE_DAY()), forms::CLIP(note.NOTE_TEXT()),
-          forms::CLIP(note.NOTE_COMMENT())};
+  return {values::CLIP(note.NOTE_DATE()), std::string(note.NOTE_KIND()),
+          std::string(note.NOTE_DAY()), values::CLIP(note.NOTE_TEXT()),
+          values::CLIP(note.NOTE_COMMENT())};
 }
 
 store::NOTE_REC record(std::string_view date, std::string_view kind, std::string_view day,
                        std::string_view text, std::string_view comment) {
   store::NOTE_REC note;
-  forms::assign(note.NOTE_DATE(), date);
-  forms::assign(note.NOTE_KIND(), kind);
-  forms::assign(note.NOTE_DAY(), day);
-  forms::assign(note.NOTE_TEXT(), text);
-  forms::assign(note.NOTE_COMMENT(), comment);
+  values::assign(note.NOTE_DATE(), date);
+  values::assign(note.NOTE_KIND(), kind);
+  values::assign(note.NOTE_DAY(), day);
+  values::assign(note.NOTE_TEXT(), text);
+  values::assign(note.NOTE_COMMENT(), comment);
   return note;
 }
 
@@ -75,7 +75,7 @@ class FormRun {
   }
 
   AppMachine m;
-  forms::FormService forms{m.machine(), forms::built_in_settings()};
+  forms::FormService forms{m.machine(), values::built_in_settings()};
   store::NOTE_REC buffer;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 using app_test::AppMachine;
 using app_test::line_day;
-using app_test::read_file;
+using app_test::read_bytes;
 using app_test::run_program;
 namespace key = forms::key;
 
@@ -30,7 +30,7 @@ TEST_F(SpanishSettings, ANoteAddedWithThemShowsTheSpanishMonth) {
   m.keyboard.press(key::kCtrlEnter);
   EXPECT_EQ(run_program(m), 0);
   EXPECT_EQ(line_day(m.keyboard.last(), 1), "DIC 25, VIE");
-  EXPECT_EQ(read_file("AGENDO.FIL").substr(5, 12), "PDIC 25, VIE");
+  EXPECT_EQ(read_bytes("AGENDO.FIL").substr(5, 12), "PDIC 25, VIE");
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ using app_test::HeadlessDisplay;
 using app_test::line_day;
 using app_test::line_text;
 using app_test::note_line;
-using app_test::read_file;
+using app_test::read_bytes;
 using app_test::run_program;
 using app_test::text_at;
-using app_test::write_file;
+using app_test::write_bytes;
 namespace key = forms::key;
 
 // Row 4 of the alert window, from its column 6: display row 13, from column 16.
@@ -64,7 +64,7 @@ TEST_F(StartUpTest, FirstScreenOfAnEmptyDirectory) {
 }
 
 TEST_F(StartUpTest, NoteOfTodayShowsTheAlertWhileTheTunePlays) {
-  write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Boda de Ana"));
+  write_bytes("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Boda de Ana"));
   m.keyboard.checkpoint();
   m.keyboard.press(key::kShiftEsc);
   EXPECT_EQ(run_program(m), 0);
@@ -113,7 +113,7 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
     SCOPED_TRACE(c.text);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", c.text));
+    write_bytes("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", c.text));
     machine.keyboard.press(key::kShiftEsc);
     EXPECT_EQ(run_program(machine), 0);
     EXPECT_EQ(machine.commands.started(),
@@ -123,8 +123,8 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
 }
 
 TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
-  write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Cumple de Eva") +
-                               note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
+  write_bytes("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Cumple de Eva") +
+                                note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
   m.commands.found = false;
   m.keyboard.checkpoint();
   m.keyboard.press(key::kShiftEsc);
@@ -142,8 +142,8 @@ TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
 }
 
 TEST_F(StartUpTest, DisplayComesBackAfterTheGreetingAndLoadingGoesOn) {
-  write_file("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Mi cumple") +
-                               note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
+  write_bytes("AGENDO.FIL", note_line(kToday, "P", "DEC 25, MAR", "Mi cumple") +
+                                note_line("69400", "P", "JAN  1, MAR", "A\xA4o nuevo"));
   HeadlessDisplay before_child;
   m.commands.child = [&before_child](platform::Display& display) {
     before_child = static_cast<HeadlessDisplay&>(display);
@@ -191,7 +191,7 @@ TEST_F(StartUpTest, NotesOfTodayAreAnnouncedOneByOneInFileOrder) {
     SCOPED_TRACE(c.what);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
-    write_file("AGENDO.FIL", c.file);
+    write_bytes("AGENDO.FIL", c.file);
     std::size_t tones_before_greeting = 0;
     machine.commands.child = [&](platform::Display&) {
       tones_before_greeting = machine.tones().size();
@@ -222,11 +222,11 @@ TEST_F(StartUpTest, TypicalRoadAddsANoteAndSavesItWithABackup) {
   EXPECT_EQ(run_program(m), 0);
   EXPECT_EQ(line_day(m.keyboard.last(), 1), "DEC 25, MAR");
   EXPECT_EQ(line_text(m.keyboard.last(), 1), "Boda de Ana y Luis");
-  EXPECT_EQ(read_file("AGENDO.FIL"),
+  EXPECT_EQ(read_bytes("AGENDO.FIL"),
             "69393PDEC 25, MARBoda de Ana y Luis                    Iglesia de San Juan\r\n");
   // The data file the start created (empty) is the backup now.
-  EXPECT_TRUE(app_test::file_exists("AGENDO.BAK"));
-  EXPECT_EQ(read_file("AGENDO.BAK"), "");
+  EXPECT_TRUE(app_test::exists("AGENDO.BAK"));
+  EXPECT_EQ(read_bytes("AGENDO.BAK"), "");
 }
 
 TEST_F(StartUpTest, EveryWayToEndGivesExitCodeZero) {
@@ -244,26 +244,26 @@ TEST_F(StartUpTest, EveryWayToEndGivesExitCodeZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove("AGENDO.BAK");
-    write_file("AGENDO.FIL", file);
+    write_bytes("AGENDO.FIL", file);
     AppMachine machine;
     machine.date.set(1990, 12, 25);
     machine.keyboard.press(c.key);
     EXPECT_EQ(run_program(machine), 0);
-    EXPECT_EQ(app_test::file_exists("AGENDO.BAK"), c.saved);
+    EXPECT_EQ(app_test::exists("AGENDO.BAK"), c.saved);
     if (c.saved) {
-      EXPECT_EQ(read_file("AGENDO.BAK"), file);
-      EXPECT_EQ(read_file("AGENDO.FIL"),
+      EXPECT_EQ(read_bytes("AGENDO.BAK"), file);
+      EXPECT_EQ(read_bytes("AGENDO.FIL"),
                 note_line("69500", "P", "APR 11, JUE", "Viaje") +
                     note_line("69731", "P", "NOV 28, JUE", "Santo de Pedro"));
     } else {
-      EXPECT_EQ(read_file("AGENDO.FIL"), file) << "Shift-Esc wrote the data file";
+      EXPECT_EQ(read_bytes("AGENDO.FIL"), file) << "Shift-Esc wrote the data file";
     }
   }
 }
 
 TEST_F(StartUpTest, EscInTheStopBoxEndsWithExitCodeZeroAndWritesNothing) {
   const std::string file = note_line("69500", "P", "APR 11, JUE", "Viaje");
-  write_file("AGENDO.FIL", file);
+  write_bytes("AGENDO.FIL", file);
   platform::headless::FailingFiles files;
   files.fail_from(platform::headless::FileCall::kRead, 1, EIO);
   AppMachine machine(files);
@@ -273,8 +273,8 @@ TEST_F(StartUpTest, EscInTheStopBoxEndsWithExitCodeZeroAndWritesNothing) {
   EXPECT_EQ(run_program(machine), 0);
   EXPECT_NE(machine.keyboard.last().text().find("Program Stop"), std::string::npos)
       << app_test::describe(machine.keyboard.last());
-  EXPECT_EQ(read_file("AGENDO.FIL"), file);
-  EXPECT_FALSE(app_test::file_exists("AGENDO.BAK"));
+  EXPECT_EQ(read_bytes("AGENDO.FIL"), file);
+  EXPECT_FALSE(app_test::exists("AGENDO.BAK"));
 }
 
 }  // namespace

@@ -4,36 +4,26 @@
 // sequences of real terminals.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/fake_date.hpp"
 #include "tests/e2e/pty_terminal.hpp"
 #include "tests/support/golden_screen.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace e2e {
 namespace {
 
+using test_support::read_bytes;
+using test_support::write_bytes;
+
 constexpr int kTimeoutMs = 15000;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 long long now_ms() {
   timespec now{};
@@ -43,22 +33,15 @@ long long now_ms() {
 
 class Program : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   // The program started on the given day at 10:00 UTC, the monotonic clock left real.
   Launch on(const char* date, int rows = 25, int columns = 80) {
     return {.command = {AGENDOR9_BINARY},
-            .directory = directory_,
+            .directory = directory_.path(),
             .environment = fake_date_environment(date),
             .rows = rows,
             .columns = columns};
   }
-  std::string path(const char* name) const { return directory_ + "/" + name; }
+  std::string path(const char* name) const { return directory_.path() + "/" + name; }
   static void expect_ended(PtyTerminal& terminal, int code) {
     int status = terminal.wait_exit(kTimeoutMs);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << terminal.screen_text();
@@ -90,7 +73,7 @@ class Program : public testing::Test {
     }
   }
 
-  std::string directory_;
+  test_support::TempDir directory_;
 };
 
 constexpr const char* kTitle = "ANIVERSARIOS";
@@ -123,12 +106,12 @@ TEST_F(Program, ShiftEscLeavesTheDataFileByteForByte) {
   // A past one-time note (dropped while loading) and a past permanent one (moved forward).
   const std::string file =
       "69000SNOV 27, LUNCita\r\n69028PDEC 25, LUNBoda de Ana\r\n69500PAPR 11, JUEOtra\r\n";
-  write_file(path("AGENDO.FIL"), file);
+  write_bytes(path("AGENDO.FIL"), file);
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for("Boda de Ana", kTimeoutMs)) << terminal.screen_text();
   terminal.type("\x1b[27;2;27~");
   expect_ended(terminal, 0);
-  EXPECT_EQ(read_file(path("AGENDO.FIL")), file);
+  EXPECT_EQ(read_bytes(path("AGENDO.FIL")), file);
   EXPECT_FALSE(std::filesystem::exists(path("AGENDO.BAK")));
 }
 
@@ -148,7 +131,7 @@ TEST_F(Program, AddANoteAndSaveIt) {
   ASSERT_TRUE(terminal.wait_for("Boda de Ana y Luis", kTimeoutMs)) << terminal.screen_text();
   terminal.type("\n");
   expect_ended(terminal, 0);
-  EXPECT_EQ(read_file(path("AGENDO.FIL")),
+  EXPECT_EQ(read_bytes(path("AGENDO.FIL")),
             "69393PDEC 25, MARBoda de Ana y Luis                    Iglesia de San Juan\r\n");
   EXPECT_TRUE(std::filesystem::exists(path("AGENDO.BAK")));
 }
@@ -169,7 +152,7 @@ long long alert_lasted(PtyTerminal& terminal) {
 }
 
 TEST_F(Program, AlertForANoteDatedTodayLastsAsLongAsItsTune) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
   EXPECT_EQ(terminal.screen().attribute(10, 11), 0xCF);  // bright white on red, blinking
@@ -185,8 +168,8 @@ TEST_F(Program, AlertForANoteDatedTodayLastsAsLongAsItsTune) {
 // tone cannot be used in a pseudo-terminal), each of the tune's four tones rings the bell once
 // and the tune keeps its time; the error beep is one bell.
 TEST_F(Program, WithoutSoundTheAlertRingsTheBellAtEachTone) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
-  write_file(path("no-sound.conf"), "");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_bytes(path("no-sound.conf"), "");
   Launch launch = on("1990-12-25");
   launch.environment.push_back("ALSA_CONFIG_PATH=" + path("no-sound.conf"));
   PtyTerminal terminal(launch);
@@ -202,14 +185,14 @@ TEST_F(Program, WithoutSoundTheAlertRingsTheBellAtEachTone) {
 }
 
 TEST_F(Program, GreetingProgramForABirthday) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARCumplea\xa4os de Ana\r\n");
-  write_file(path("BRINDOX2.EXE"),
-             "#!/bin/sh\necho started > greeted.txt\necho FELIZ CUMPLEANOS JUNK\n");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARCumplea\xa4os de Ana\r\n");
+  write_bytes(path("BRINDOX2.EXE"),
+              "#!/bin/sh\necho started > greeted.txt\necho FELIZ CUMPLEANOS JUNK\n");
   chmod(path("BRINDOX2.EXE").c_str(), 0755);
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for("Cumplea\xc3\xb1os de Ana", kTimeoutMs)) << terminal.screen_text();
   terminal.pump(200);
-  EXPECT_EQ(read_file(path("greeted.txt")), "started\n");
+  EXPECT_EQ(read_bytes(path("greeted.txt")), "started\n");
   EXPECT_NE(terminal.output().find("FELIZ CUMPLEANOS JUNK"), std::string::npos);
   EXPECT_EQ(terminal.screen_text().find("JUNK"), std::string::npos);
   EXPECT_TRUE(terminal.screen().alternate_screen());
@@ -235,8 +218,8 @@ TEST_F(Program, AGreetingProgramThatRewritesTheDataFileStopsLoadingAndTheSave) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path("AGENDO.BAK"));
-    write_file(path("AGENDO.FIL"), before);
-    write_file(path("BRINDOX2.EXE"), c.script);
+    write_bytes(path("AGENDO.FIL"), before);
+    write_bytes(path("BRINDOX2.EXE"), c.script);
     chmod(path("BRINDOX2.EXE").c_str(), 0755);
     {
       PtyTerminal terminal(on("1990-12-25"));
@@ -252,7 +235,7 @@ TEST_F(Program, AGreetingProgramThatRewritesTheDataFileStopsLoadingAndTheSave) {
       terminal.type("\r");
       terminal.type("\x1bx");
       expect_ended(terminal, 0);
-      EXPECT_EQ(read_file(path("AGENDO.FIL")), rewritten);
+      EXPECT_EQ(read_bytes(path("AGENDO.FIL")), rewritten);
       EXPECT_FALSE(std::filesystem::exists(path("AGENDO.BAK")));
     }
     // The next start reads the new file whole (a day later, so that its note is no alert).
@@ -275,7 +258,7 @@ TEST_F(Program, SigtermGivesTheTerminalBack) {
 }
 
 TEST_F(Program, WindowOf24RowsShowsTheAlertAndTheListWithoutItsBlankTopRow) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25", 24));
   ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
   EXPECT_EQ(terminal.screen().attribute(9, 11), 0xCF);  // display row 10 on the window's row 9
@@ -293,7 +276,7 @@ TEST_F(Program, WindowOf24RowsShowsTheAlertAndTheListWithoutItsBlankTopRow) {
 }
 
 TEST_F(Program, SmallWindowAtStartShowsNothingUntilEnlargedThenTheWholeAlert) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25", 20));
   ASSERT_TRUE(terminal.wait_for("necesita una ventana de al menos 80 x 23", kTimeoutMs))
       << terminal.screen_text();
@@ -317,7 +300,7 @@ TEST_F(Program, SmallWindowAtStartShowsNothingUntilEnlargedThenTheWholeAlert) {
 }
 
 TEST_F(Program, AlertCutByAShrinkingWindowGoesOnWhenItFitsAgain) {
-  write_file(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
+  write_bytes(path("AGENDO.FIL"), "69393PDEC 25, MARBoda\r\n");
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
   long long shown = now_ms();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace e2e {
 namespace {
@@ -20,15 +21,11 @@ constexpr int kTimeoutMs = 10000;
 
 class Machine : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   Launch probe(int rows = 25, int columns = 80) {
-    return {.command = {MACHINE_PROBE}, .directory = directory_, .rows = rows, .columns = columns};
+    return {.command = {MACHINE_PROBE},
+            .directory = directory_.path(),
+            .rows = rows,
+            .columns = columns};
   }
   // The probe shows "KEY n: ..." for its n-th key press.
   static void expect_key(PtyTerminal& terminal, int n, const std::string& shown) {
@@ -45,7 +42,7 @@ class Machine : public testing::Test {
     EXPECT_LT(out.rfind("\x1b[>4m"), leave);
   }
 
-  std::string directory_;
+  test_support::TempDir directory_;
 };
 
 TEST_F(Machine, KeysAsRealTerminalsSendThem) {
@@ -186,15 +183,15 @@ TEST_F(Machine, SmallWindowWaitsForTheRightSize) {
 
 TEST_F(Machine, GreetingProgramGetsTheTerminalAndLeavesNoTrace) {
   {
-    std::ofstream script(directory_ + "/BRINDOX2.EXE");
+    std::ofstream script(directory_.path() + "/BRINDOX2.EXE");
     script << "#!/bin/sh\necho \"$#\" > started.txt\necho FELIZ CUMPLEANOS JUNK\n";
   }
-  chmod((directory_ + "/BRINDOX2.EXE").c_str(), 0755);
+  chmod((directory_.path() + "/BRINDOX2.EXE").c_str(), 0755);
   PtyTerminal terminal(probe());
   ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));
   terminal.type("g");
   ASSERT_TRUE(terminal.wait_for("BACK FROM THE GREETING", kTimeoutMs)) << terminal.screen_text();
-  std::ifstream marker(directory_ + "/started.txt");
+  std::ifstream marker(directory_.path() + "/started.txt");
   std::string arguments;
   std::getline(marker, arguments);
   EXPECT_EQ(arguments, "0");  // started without arguments

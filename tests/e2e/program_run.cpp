@@ -3,51 +3,13 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace e2e {
-
-namespace fs = std::filesystem;
-
-TestDirectory::TestDirectory() {
-  char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
-  if (mkdtemp(pattern)) path_ = pattern;
-  chmod(path_.c_str(), 0777);
-}
-
-TestDirectory::~TestDirectory() {
-  std::error_code ignored;
-  // A test may have left the directory unwritable.
-  chmod(path_.c_str(), 0777);
-  fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TestDirectory::names() const {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace e2e {
 
@@ -32,23 +33,13 @@ inline constexpr std::string_view kShiftEsc = "\x1b[27;2;27~";
 
 // A fresh directory that anyone may write in (so that a test can run the program as another
 // user), removed with everything in it at the end.
-class TestDirectory {
+class TestDirectory : public test_support::TempDir {
  public:
-  TestDirectory();
-  TestDirectory(const TestDirectory&) = delete;
-  TestDirectory& operator=(const TestDirectory&) = delete;
-  ~TestDirectory();
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-  // The names in the directory, sorted.
-  std::vector<std::string> names() const;
-
- private:
-  std::string path_;
+  TestDirectory() : TempDir(Access::kAnyone) {}
 };
 
-std::string read_bytes(const std::string& path);
-void write_bytes(const std::string& path, std::string_view bytes);
+using test_support::read_bytes;
+using test_support::write_bytes;
 
 // n notes as the program writes them, dated in 2070 so that no run before then moves or drops
 // them; note k's text is "NOTA k".

@@ -4,10 +4,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/pty_terminal.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace e2e {
 namespace {
@@ -25,12 +25,11 @@ bool in_order(const std::string& text, std::initializer_list<std::string_view> p
 }
 
 TEST(Terminal, TakenAndGivenBack) {
-  char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  test_support::TempDir directory;
   for (bool kitty : {false, true}) {
     SCOPED_TRACE(kitty ? "kitty keyboard protocol" : "xterm");
     PtyTerminal terminal(
-        {.command = {AGENDOR9_BINARY}, .directory = pattern, .kitty_keyboard = kitty});
+        {.command = {AGENDOR9_BINARY}, .directory = directory.path(), .kitty_keyboard = kitty});
     ASSERT_TRUE(terminal.wait_for("ANIVERSARIOS", 10000)) << terminal.screen_text();
     terminal.type(kitty ? "\x1b[120;3u" : "\x1bx");  // Alt-X: leave without saving
     int status = terminal.wait_exit(10000);
@@ -47,7 +46,6 @@ TEST(Terminal, TakenAndGivenBack) {
     EXPECT_FALSE(terminal.screen().alternate_screen());
     EXPECT_TRUE(terminal.screen().cursor_visible());
   }
-  std::filesystem::remove_all(pattern);
 }
 
 // The user's cursor style comes back exactly as the terminal told it; a terminal that does not
@@ -67,12 +65,11 @@ TEST(Terminal, TheUsersCursorStyleIsPutBack) {
       {"steady block", "\x1b[2 q", true, "\x1b[2 q", 1, false},
       {"no answer", "\x1b[4 q", false, "\x1b[0 q", 0, false},
   };
-  char pattern[] = "/tmp/agendor9-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  test_support::TempDir directory;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyTerminal terminal({.command = {AGENDOR9_BINARY},
-                          .directory = pattern,
+                          .directory = directory.path(),
                           .terminal_setup = c.style_before,
                           .answers_cursor_style = c.answers});
     ASSERT_TRUE(terminal.wait_for("ANIVERSARIOS", 10000)) << terminal.screen_text();
@@ -90,7 +87,6 @@ TEST(Terminal, TheUsersCursorStyleIsPutBack) {
     EXPECT_EQ(terminal.screen().cursor_shape(), c.shape);
     EXPECT_EQ(terminal.screen().cursor_blinking(), c.blinking);
   }
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

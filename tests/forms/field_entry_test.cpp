@@ -43,7 +43,7 @@ class FieldEntryTest : public FormsTest {
       count += sound.frequency_hz == 150 && sound.periods == 2;
     return count;
   }
-  void set_text(std::string_view value) { assign(TextVar(form.text), value); }
+  void set_text(std::string_view value) { values::assign(values::TextVar(form.text), value); }
 
   FormVariables form;
 };
@@ -80,14 +80,14 @@ TEST_F(FieldEntryTest, EntryFieldEditingKeys) {
     SCOPED_TRACE(c.start);
     SCOPED_TRACE(c.value);
     machine.speaker.clear();
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     set_text(c.start);
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(3);
     press(c.keys);
     machine.keyboard.press(key::kEnter);
     service.ACCEPT();
-    EXPECT_EQ(form.text_value(), fixed(c.value, 38));
+    EXPECT_EQ(form.text_value(), values::fixed(c.value, 38));
     EXPECT_EQ(service.FIELD_NUMBER(), 3);
     EXPECT_EQ(service.LAST_KEY(), key::kEnter);
     EXPECT_EQ(beeps(), c.beeps);
@@ -107,7 +107,7 @@ TEST_F(FieldEntryTest, CursorPastTheEndShowsOnTheFieldsLastColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     set_text(c.start);
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(3);
@@ -152,14 +152,14 @@ TEST_F(FieldEntryTest, EntryFieldIsCutToItsVariableAndAChoiceFieldIsNot) {
        .row = 1,
        .column = 1,
        .colour = 0x70,
-       .picture = text_picture(10),
+       .picture = values::text_picture(10),
        .selected = 0x07,
        .variable = 0},
       {.kind = Kind::CHOICE_FIELD,
        .row = 2,
        .column = 1,
        .colour = 0x70,
-       .picture = text_picture(10),
+       .picture = values::text_picture(10),
        .selected = 0x07,
        .variable = 1},
       {.kind = Kind::CHOICE_ITEM, .flags = 0x0020, .row = 3, .column = 1, .text = "PERMANENTE"},
@@ -168,7 +168,8 @@ TEST_F(FieldEntryTest, EntryFieldIsCutToItsVariableAndAChoiceFieldIsNot) {
       .colour = 0x17, .rows = 3, .columns = 20, .top = 1, .left = 1, .elements = kElements};
   std::array<char, 4> word{'W', 'O', 'R', 'D'};
   std::array<char, 1> kind{'P'};
-  const Variable bound[2] = {Variable(TextVar(word)), Variable(TextVar(kind))};
+  const values::Variable bound[2] = {values::Variable(values::TextVar(word)),
+                                     values::Variable(values::TextVar(kind))};
   forms.OPEN_SCREEN(kShort, bound);
   forms.DISPLAY_FIELDS();
   EXPECT_EQ(text(1, 1, 6), "WORD  ");
@@ -203,7 +204,7 @@ TEST_F(FieldEntryTest, WaysOutOfAnEntryField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.SET_ALERT(key::kF10);
     set_text("HOLA");
     form.kind[0] = ' ';
@@ -211,7 +212,7 @@ TEST_F(FieldEntryTest, WaysOutOfAnEntryField) {
     service.SELECT_FIELD(3);
     press(c.keys);
     service.ACCEPT();
-    EXPECT_EQ(form.text_value(), fixed(c.value, 38));
+    EXPECT_EQ(form.text_value(), values::fixed(c.value, 38));
     EXPECT_EQ(service.FIELD_NUMBER(), c.field);
     EXPECT_EQ(service.LAST_KEY(), c.last_key);
     EXPECT_EQ(form.kind[0], c.kind);
@@ -243,7 +244,7 @@ TEST_F(FieldEntryTest, DateFieldTypesOverTheBlankDate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
     machine.speaker.clear();
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     form.date = c.start;
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     press(c.keys);
@@ -255,7 +256,7 @@ TEST_F(FieldEntryTest, DateFieldTypesOverTheBlankDate) {
 }
 
 TEST_F(FieldEntryTest, InsertModeCarriesOverToLaterFieldsButNotIntoFixedOnes) {
-  assign(TextVar(form.comment), "XY");
+  values::assign(values::TextVar(form.comment), "XY");
   forms.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   forms.SELECT_FIELD(3);
   machine.keyboard.press({key::kIns, key::kEnter});
@@ -283,7 +284,7 @@ TEST_F(FieldEntryTest, CursorShowsTheEditingPlaceAndTheMode) {
     EXPECT_EQ(text(12, 22, 5), "abLA ");
     EXPECT_EQ(attr(12, 22), 0x4F);  // selected colour while entered
   });
-  FormService service(machine.machine(), built_in_settings());
+  FormService service(machine.machine(), values::built_in_settings());
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(3);
   machine.keyboard.press({key::kIns, key::kEnd});
@@ -334,7 +335,7 @@ TEST_F(FieldEntryTest, ChoiceFieldKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.start << " " << c.keys.size() << " keys");
     machine.speaker.clear();
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.SET_ALERT(key::kF10);
     form.kind[0] = c.start;
     form.date = 1225;
@@ -362,7 +363,7 @@ TEST_F(FieldEntryTest, ChoiceFieldShowsItsItemAndHighlightsIt) {
     EXPECT_EQ(attr(10, 51), 0x74);
     EXPECT_EQ(attr(10, 38), 0x47);
   });
-  FormService service(machine.machine(), built_in_settings());
+  FormService service(machine.machine(), values::built_in_settings());
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(2);
   machine.keyboard.press({key::kTab, key::kEnter});
@@ -388,7 +389,7 @@ TEST_F(FieldEntryTest, PauseFieldShowsItsPromptWhileItWaits) {
   } cases[] = {{'x', 5}, {key::kCtrlEsc, 5}, {key::kEnter, 5}, {key::kEsc, 4}, {key::kUp, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(5);
     machine.keyboard.press(c.key);
@@ -479,7 +480,7 @@ class PointFieldTest : public FieldEntryTest {
   }
 
   std::uint8_t cell_index = 0;
-  const Variable variables[1] = {Variable(cell_index)};
+  const values::Variable variables[1] = {values::Variable(cell_index)};
 };
 
 TEST_F(PointFieldTest, BarMovesOverTheDaysAndSkipsBlankCells) {
@@ -569,7 +570,7 @@ TEST_F(PointFieldTest, WithoutWrapTheEdgesEndTheField) {
        .row = 1,
        .column = 1,
        .colour = 0x70,
-       .picture = text_picture(4),
+       .picture = values::text_picture(4),
        .selected = 0x07,
        .variable = 1},
       {.kind = Kind::REPEAT_GROUP,
@@ -597,7 +598,8 @@ TEST_F(PointFieldTest, WithoutWrapTheEdgesEndTheField) {
   static constexpr Screen kSmall{
       .colour = 0x07, .rows = 6, .columns = 10, .top = 1, .left = 1, .elements = kElements};
   std::array<char, 4> word{'W', 'O', 'R', 'D'};
-  const Variable bound[2] = {Variable(cell_index), Variable(TextVar(word))};
+  const values::Variable bound[2] = {values::Variable(cell_index),
+                                     values::Variable(values::TextVar(word))};
   const struct {
     int start;
     KeyCode key;
@@ -608,7 +610,7 @@ TEST_F(PointFieldTest, WithoutWrapTheEdgesEndTheField) {
                {3, key::kRight, 2, 6},    {6, key::kRight, 2, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.start << " " << c.key);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.OPEN_SCREEN(kSmall, bound);
     service.SELECT_FIELD(2);
     cell_index = static_cast<std::uint8_t>(c.start);

@@ -9,6 +9,7 @@
 #include "forms/help_file.hpp"
 #include "tests/forms/sample_screens.hpp"
 #include "tests/forms/screen_testing.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace forms::testing {
 namespace {
@@ -29,30 +30,15 @@ const std::string kHelpText =
     "form line\r\n@TEXT_HLP Texto\r\ntext line\r\n" +
     long_topic();
 
-// A directory of its own for the help files of one test, gone afterwards.
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "agendor9-help-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
-
 class HelpTest : public FormsTest {
  protected:
   HelpTest() {
-    machine.environment.values["PATH"] = "/nonexistent:" + directory.path().string();
+    machine.environment.values["PATH"] = "/nonexistent:" + directory.path();
     forms.SET_HELP(kTestFile);
   }
-  void write_help(const std::string& text) const { directory.write("HLPTEST.HLP", text); }
+  void write_help(const std::string& text) const {
+    test_support::write_bytes(directory.file("HLPTEST.HLP"), text);
+  }
   // The title on the help window's top line.
   std::string window_title() { return text(3, 4, 74); }
   void ask_until_keys_run_out(const std::function<void()>& check) {
@@ -61,7 +47,7 @@ class HelpTest : public FormsTest {
   }
   int beeps() const { return static_cast<int>(machine.speaker.sounds().size()); }
 
-  TempDirectory directory;
+  test_support::TempDir directory;
 };
 
 TEST_F(HelpTest, MessagesWhenNoHelpCanBeShown) {
@@ -70,14 +56,14 @@ TEST_F(HelpTest, MessagesWhenNoHelpCanBeShown) {
     const char* topic;
     std::string message;
   } cases[] = {
-      {nullptr, "MAIN_HLP", built_in_settings().help_file_not_found},
-      {"SOME OTHER FILE\r\n@MAIN_HLP\r\n", "MAIN_HLP", built_in_settings().not_a_help_file},
-      {kHelpText.c_str(), "NONE_HLP", built_in_settings().topic_not_found},
-      {kHelpText.c_str(), "", built_in_settings().topic_not_found},
+      {nullptr, "MAIN_HLP", values::built_in_settings().help_file_not_found},
+      {"SOME OTHER FILE\r\n@MAIN_HLP\r\n", "MAIN_HLP", values::built_in_settings().not_a_help_file},
+      {kHelpText.c_str(), "NONE_HLP", values::built_in_settings().topic_not_found},
+      {kHelpText.c_str(), "", values::built_in_settings().topic_not_found},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    fs::remove(directory.path() / "HLPTEST.HLP");
+    fs::remove(directory.file("HLPTEST.HLP"));
     if (c.file) write_help(c.file);
     forms.SET_HELP(std::nullopt, c.topic);
     fill_pattern(display());
@@ -86,7 +72,7 @@ TEST_F(HelpTest, MessagesWhenNoHelpCanBeShown) {
     machine.keyboard.press(key::kF1);
     ask_until_keys_run_out([&] {
       EXPECT_EQ(text(9, 20, 1), "╔");
-      EXPECT_EQ(text(10, 21, 38), CENTER(c.message, 38));
+      EXPECT_EQ(text(10, 21, 38), values::CENTER(c.message, 38));
       EXPECT_EQ(beeps(), 1);
     });
     // The key that closes the box is used up; the wait goes on.
@@ -153,14 +139,14 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
       [this] { EXPECT_NE(window_title().find("Principal"), std::string::npos); });
 
   FormVariables form;
-  assign(TextVar(form.text), "HOLA");
+  values::assign(values::TextVar(form.text), "HOLA");
   const struct {
     int field;
     const char* title;
   } cases[] = {{1, "Formulario"}, {3, "Texto"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.SET_HELP(kTestFile, "MAIN_HLP");
     service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
     service.SELECT_FIELD(c.field);
@@ -172,7 +158,7 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
   }
 
   // The interrupted field goes on with what was typed.
-  FormService service(machine.machine(), built_in_settings());
+  FormService service(machine.machine(), values::built_in_settings());
   service.SET_HELP(kTestFile);
   service.OPEN_SCREEN(SAMPLE_FORM, form.bound);
   service.SELECT_FIELD(3);
@@ -182,27 +168,27 @@ TEST_F(HelpTest, TopicOfTheFieldThenOfTheScreenThenTheProgramsOwn) {
 }
 
 TEST_F(HelpTest, FileIsLookedForHereThenAlongThePathThenInTheProgramsDirectories) {
-  TempDirectory here;
-  TempDirectory installed;
-  TempDirectory source;
-  here.write("HLPTEST.HLP", "here");
+  test_support::TempDir here;
+  test_support::TempDir installed;
+  test_support::TempDir source;
+  test_support::write_bytes(here.file("HLPTEST.HLP"), "here");
   write_help("path");
-  installed.write("HLPTEST.HLP", "installed");
-  source.write("HLPTEST.HLP", "source");
-  fs::create_directory(here.path() / "DIRONLY.HLP");
+  test_support::write_bytes(installed.file("HLPTEST.HLP"), "installed");
+  test_support::write_bytes(source.file("HLPTEST.HLP"), "source");
+  fs::create_directory(here.file("DIRONLY.HLP"));
   const fs::path previous = fs::current_path();
   fs::current_path(here.path());
   auto lookup = [&](const char* name) {
     return read_help_file(machine.machine().files, machine.environment, name,
-                          {installed.path().string(), source.path().string()})
+                          {installed.path(), source.path()})
         .value_or("none");
   };
   EXPECT_EQ(lookup("HLPTEST.HLP"), "here");
-  fs::remove(here.path() / "HLPTEST.HLP");
+  fs::remove(here.file("HLPTEST.HLP"));
   EXPECT_EQ(lookup("HLPTEST.HLP"), "path");
   machine.environment.values.erase("PATH");
   EXPECT_EQ(lookup("HLPTEST.HLP"), "installed");
-  fs::remove(installed.path() / "HLPTEST.HLP");
+  fs::remove(installed.file("HLPTEST.HLP"));
   EXPECT_EQ(lookup("HLPTEST.HLP"), "source");  // tried last
   EXPECT_EQ(lookup("DIRONLY.HLP"), "none");    // a directory is no file
   EXPECT_EQ(read_help_file(machine.machine().files, machine.environment, "HLPTEST.HLP", {}),

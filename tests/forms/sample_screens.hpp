@@ -22,14 +22,14 @@ inline constexpr Element kFormElements[] = {
      .flags = 0x4001,
      .row = 4,
      .column = 11,
-     .picture = kMonthDayPicture,
+     .picture = values::kMonthDayPicture,
      .selected = 0x4F,
      .variable = 0},
     {.kind = Kind::CHOICE_FIELD,
      .flags = 0x0001,
      .row = 6,
      .column = 10,
-     .picture = text_picture(10),
+     .picture = values::text_picture(10),
      .selected = 0x4F,
      .variable = 1},
     {.kind = Kind::CHOICE_ITEM, .flags = 0x0061, .row = 6, .column = 26, .text = "PERMANENTE"},
@@ -38,7 +38,7 @@ inline constexpr Element kFormElements[] = {
      .flags = 0x0001,
      .row = 8,
      .column = 10,
-     .picture = text_picture(38),
+     .picture = values::text_picture(38),
      .selected = 0x4F,
      .variable = 2,
      .help = "TEXT_HLP"},
@@ -46,7 +46,7 @@ inline constexpr Element kFormElements[] = {
      .row = 10,
      .column = 17,
      .colour = 0x4F,
-     .picture = text_picture(38),
+     .picture = values::text_picture(38),
      .selected = 0x4F,
      .variable = 3},
     {.kind = Kind::PAUSE_FIELD,
@@ -74,8 +74,9 @@ struct FormVariables {
   std::array<char, 1> kind{' '};
   std::array<char, 38> text{};
   std::array<char, 38> comment{};
-  std::array<Variable, 4> bound{Variable(date), Variable(TextVar(kind)), Variable(TextVar(text)),
-                                Variable(TextVar(comment))};
+  std::array<values::Variable, 4> bound{
+      values::Variable(date), values::Variable(values::TextVar(kind)),
+      values::Variable(values::TextVar(text)), values::Variable(values::TextVar(comment))};
   FormVariables() {
     text.fill(' ');
     comment.fill(' ');
@@ -129,7 +130,7 @@ inline constexpr Element kGridElements[] = {
      .row = 5,
      .column = 3,
      .colour = 0x30,
-     .picture = kDayNumberPicture,
+     .picture = values::kDayNumberPicture,
      .group = 5,
      .name = "DAY"},
 };

@@ -99,7 +99,7 @@ TEST(ScreenLayout, FaultsAreNamed) {
   static constexpr Element kOutside[] = {
       {.kind = Kind::LABEL, .row = 3, .column = 8, .text = "too long"}};
   static constexpr Element kOverlap[] = {
-      {.kind = Kind::ENTRY_FIELD, .row = 1, .column = 1, .picture = text_picture(5)},
+      {.kind = Kind::ENTRY_FIELD, .row = 1, .column = 1, .picture = values::text_picture(5)},
       {.kind = Kind::POINT_FIELD, .row = 1, .column = 5, .rows = 1, .columns = 2}};
   static constexpr Element kGroupOutside[] = {
       {.kind = Kind::REPEAT_GROUP, .down = 2, .across = 3, .row_step = 1, .column_step = 5},

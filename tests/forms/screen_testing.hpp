@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "forms/form_service.hpp"
-#include "forms/national.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless_machine.hpp"
 #include "tests/support/golden_screen.hpp"
+#include "values/national.hpp"
 
 namespace forms::testing {
 
@@ -61,7 +61,7 @@ class FormsTest : public ::testing::Test {
   }
 
   platform::headless::HeadlessMachine machine;
-  FormService forms{machine.machine(), built_in_settings()};
+  FormService forms{machine.machine(), values::built_in_settings()};
 };
 
 }  // namespace forms::testing

@@ -17,10 +17,11 @@ using platform::Cell;
 
 // The service keeps its settings: it takes them from a variable that outlives it, never from a
 // temporary.
-static_assert(std::is_constructible_v<FormService, platform::Machine&, const NationalSettings&>);
-static_assert(!std::is_constructible_v<FormService, platform::Machine&, NationalSettings>);
 static_assert(
-    !std::is_constructible_v<FormService, platform::Machine&, NationalSettings, FormOptions>);
+    std::is_constructible_v<FormService, platform::Machine&, const values::NationalSettings&>);
+static_assert(!std::is_constructible_v<FormService, platform::Machine&, values::NationalSettings>);
+static_assert(!std::is_constructible_v<FormService, platform::Machine&, values::NationalSettings,
+                                       FormOptions>);
 
 class ScreensTest : public FormsTest {
  protected:
@@ -33,7 +34,7 @@ class ScreensTest : public FormsTest {
   }
   FormVariables form;
   std::uint8_t cell_index = 1;
-  const Variable grid_variables[1] = {Variable(cell_index)};
+  const values::Variable grid_variables[1] = {values::Variable(cell_index)};
 };
 
 TEST_F(ScreensTest, FormOpensAsDeclared) {
@@ -354,7 +355,7 @@ TEST_F(ScreensTest, DirectOutputInDisplayCoordinates) {
   EXPECT_EQ(text(25, 75, 6), "ABCDEF");
   EXPECT_EQ(attr(25, 75), 0x4E);
   forms.SET_COLOURS();
-  forms.SHOW_AT(1, 1, 5, kDayNumberPicture);
+  forms.SHOW_AT(1, 1, 5, values::kDayNumberPicture);
   EXPECT_EQ(text(1, 1, 2), " 5");
 }
 

@@ -20,9 +20,9 @@ class StopBoxTest : public FormsTest {
   void expect_box_with(const std::string& shown) {
     EXPECT_EQ(text(10, 16, 1), "╔");
     EXPECT_EQ(text(16, 65, 1), "╝");
-    EXPECT_EQ(row_text(11), CENTER("Program Stop  agendor9 9.0", 46));
-    EXPECT_EQ(row_text(13), CENTER(shown, 46));
-    EXPECT_EQ(row_text(15), CENTER("Press Esc to quit program, Enter to continue", 46));
+    EXPECT_EQ(row_text(11), values::CENTER("Program Stop  agendor9 9.0", 46));
+    EXPECT_EQ(row_text(13), values::CENTER(shown, 46));
+    EXPECT_EQ(row_text(15), values::CENTER("Press Esc to quit program, Enter to continue", 46));
   }
   int exit_code_after(const std::function<void()>& run) {
     try {
@@ -57,7 +57,7 @@ TEST_F(StopBoxTest, CtrlBreakThenEnterGoesOnWithTheDisplayUnchanged) {
 TEST_F(StopBoxTest, CtrlBreakThenEscEndsTheProgramWithExitCodeZero) {
   for (KeyCode quit : {key::kEsc, key::kCtrlEsc, key::ctrl('Q')}) {
     SCOPED_TRACE(quit);
-    FormService service(machine.machine(), built_in_settings());
+    FormService service(machine.machine(), values::built_in_settings());
     service.SET_ALERT(key::kEsc);  // the box reads raw keys, not through the alert list
     machine.keyboard.press_break();
     machine.keyboard.press(quit);
@@ -127,7 +127,8 @@ TEST_F(StopBoxTest, HelpInTheStopBoxHasNoTopic) {
   machine.keyboard.press_break();
   machine.keyboard.press(key::kF1);
   machine.keyboard.on_ran_out = [this] {
-    EXPECT_EQ(text(10, 21, 38), CENTER(built_in_settings().help_file_not_found, 38));
+    EXPECT_EQ(text(10, 21, 38),
+              values::CENTER(values::built_in_settings().help_file_not_found, 38));
   };
   EXPECT_THROW(forms.ASK(), KeysRanOut);
 }

@@ -12,6 +12,8 @@ set(wrong_includes
   "greeting/main.cpp:5:"               # a program -> the test machine
   "platform/file_system.cpp:3:"        # platform -> the test machine
   "store/note_rec.hpp:4:"              # store -> the form service
+  "values/dates.hpp:3:"                # the value rules -> the form service
+  "values/dates.hpp:4:"                # the value rules -> store
   "tests/forms/screens_test.cpp:5:"    # the forms tests -> store
   "tests/greeting/greeting_test.cpp:8:")  # a program's tests -> another folder's tests
 

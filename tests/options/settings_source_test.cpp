@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "forms/dates.hpp"
-#include "forms/pictures.hpp"
-#include "forms/values.hpp"
+#include "values/dates.hpp"
+#include "values/pictures.hpp"
+#include "values/values.hpp"
 
 namespace {
 
@@ -30,14 +30,14 @@ TEST(SettingsSource, TheShippedSpanishSource) {
   std::string error;
   const auto settings = options::read_settings_source(source, error);
   ASSERT_TRUE(settings.has_value()) << error;
-  EXPECT_EQ(forms::FORMAT(forms::DATE(12, 25, 2026), forms::kDatePicture11, *settings),
+  EXPECT_EQ(values::FORMAT(values::DATE(12, 25, 2026), values::kDatePicture11, *settings),
             "DIC 25,2026");
   EXPECT_EQ(settings->month_abbreviations[8], "SEP");
   EXPECT_EQ(settings->month_names[8], "SEPTIEMBRE");
   EXPECT_EQ(settings->help_file_not_found, "No se encuentra el archivo de ayuda");
   EXPECT_EQ(settings->not_a_help_file, "No hay ayuda disponible");
   EXPECT_EQ(settings->topic_not_found, "No hay ayuda para este tema");
-  EXPECT_EQ(forms::UPPER("cumplea\xa4os", *settings), "CUMPLEA\xa5OS");
+  EXPECT_EQ(values::UPPER("cumplea\xa4os", *settings), "CUMPLEA\xa5OS");
 }
 
 TEST(SettingsSource, FaultsAreNamedWithTheirLine) {

@@ -5,13 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -20,15 +21,9 @@ namespace fs = std::filesystem;
 
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/agendor9-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = fs::canonical(pattern).string();
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string at(const std::string& name) const { return root_ + "/" + name; }
+  std::string at(const std::string& name) const { return directory_.file(name); }
 
-  std::string root_;
+  test_support::TempDir directory_;
 };
 
 TEST(FileCauses, EachSystemErrorHasItsCause) {
@@ -92,10 +87,10 @@ TEST_F(FileSystemTest, HolesOfASparseFileAreSkipped) {
 
 TEST_F(FileSystemTest, TheLockIsHeldAgainstEveryOtherTaker) {
   int holder = -1;
-  EXPECT_EQ(system_files().lock(root_, holder), 0);
+  EXPECT_EQ(system_files().lock(directory_.path(), holder), 0);
   EXPECT_EQ(holder, 0);
   // Another open of the directory is another taker, even in this process.
-  EXPECT_EQ(cause_of(system_files().lock(root_, holder)), Cause::kHeld);
+  EXPECT_EQ(cause_of(system_files().lock(directory_.path(), holder)), Cause::kHeld);
   EXPECT_EQ(holder, getpid());
   EXPECT_EQ(cause_of(system_files().lock(at("falta"), holder)), Cause::kMissing);
 }

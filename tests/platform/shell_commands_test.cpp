@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,18 +21,12 @@ using platform::terminal::find_program;
 class FindProgram : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/agendor9-find-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     for (const char* directory : {"here", "path1", "path2", "libexec", "build"})
       fs::create_directory(root_ / directory);
     previous_ = fs::current_path();
     fs::current_path(root_ / "here");
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
   void put(const std::string& directory, unsigned mode = 0755) {
     const fs::path file = root_ / directory / "BRINDOX2.EXE";
     std::ofstream(file) << "#!/bin/sh\n";
@@ -38,7 +34,8 @@ class FindProgram : public testing::Test {
   }
   std::string in(const std::string& directory) const { return (root_ / directory).string(); }
 
-  fs::path root_;
+  test_support::TempDir directory_;
+  fs::path root_{directory_.path()};
   fs::path previous_;
 };
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "platform/headless/failing_files.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace store {
 namespace {
 
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
-using testing::TempDir;
+using test_support::TempDir;
 
 std::string padded(std::string text) {
   text.resize(kRecordWidth, ' ');
@@ -97,7 +97,7 @@ TEST(DataFile, ReadsFixturesIntoRecordsAndPositions) {
   for (const ReadCase& c : kReadCases) {
     SCOPED_TRACE(c.name);
     FileUnderTest t;
-    testing::write_bytes(t.path(), c.bytes);
+    test_support::write_bytes(t.path(), c.bytes);
     EXPECT_EQ(t.file.open(), "");
     std::string positioned = t.file.position();
     EXPECT_EQ(positioned, c.lines.empty() ? "END OF FILE" : "");
@@ -124,9 +124,9 @@ TEST(DataFile, ReadsFixturesIntoRecordsAndPositions) {
 
 TEST(DataFile, PositionReadsALineAgainAndGoesOnBehindIt) {
   FileUnderTest t;
-  testing::write_bytes(t.path(),
-                       "ONE\r\nTWO\r\nTHREE\r\n\x1A"
-                       "HIDDEN\r\n");
+  test_support::write_bytes(t.path(),
+                            "ONE\r\nTWO\r\nTHREE\r\n\x1A"
+                            "HIDDEN\r\n");
   ASSERT_EQ(t.file.position(), "");  // opens the closed file
   ASSERT_EQ(t.file.read_next(), "");
   ASSERT_EQ(t.file.read_next(), "");
@@ -156,7 +156,7 @@ TEST(DataFile, PositionReadsALineAgainAndGoesOnBehindIt) {
 
 TEST(DataFile, RefusesOperationsInTheWrongState) {
   FileUnderTest t;
-  testing::write_bytes(t.path(), "ONE\r\n");
+  test_support::write_bytes(t.path(), "ONE\r\n");
   EXPECT_EQ(t.file.read_next(), "RECORD NOT AVAILABLE");  // closed
   EXPECT_TRUE(t.file.end_of_file());
   ASSERT_EQ(t.file.open(), "");
@@ -168,7 +168,7 @@ TEST(DataFile, RefusesOperationsInTheWrongState) {
   EXPECT_EQ(t.file.rename("AGENDO.BAK"), "FILE ALREADY OPEN");
   EXPECT_EQ(t.file.close(), "");
   EXPECT_EQ(t.file.close(), "");
-  EXPECT_EQ(testing::read_bytes(t.path()), "ONE\r\n");
+  EXPECT_EQ(test_support::read_bytes(t.path()), "ONE\r\n");
 }
 
 TEST(DataFile, AppendWritesTheRecordWithoutTrailingBlanksAndCrLf) {
@@ -200,7 +200,7 @@ TEST(DataFile, AppendWritesTheRecordWithoutTrailingBlanksAndCrLf) {
     ASSERT_EQ(t.file.append(c.n), "");
     EXPECT_EQ(t.file.current_line_position(), 8);
     EXPECT_EQ(t.file.close(), "");
-    EXPECT_EQ(testing::read_bytes(t.path()), "FIRST\r\n" + c.line);
+    EXPECT_EQ(test_support::read_bytes(t.path()), "FIRST\r\n" + c.line);
   }
 }
 
@@ -231,18 +231,18 @@ TEST(DataFile, RecordsReadBackAfterWritingAreTheSame) {
 
 TEST(DataFile, CreateEmptiesAnExistingFileAndRemoveAndRenameWork) {
   FileUnderTest t;
-  testing::write_bytes(t.path(), "OLD\r\n");
-  testing::write_bytes(t.dir.file("AGENDO.BAK"), "BACKUP\r\n");
+  test_support::write_bytes(t.path(), "OLD\r\n");
+  test_support::write_bytes(t.dir.file("AGENDO.BAK"), "BACKUP\r\n");
   ASSERT_EQ(t.file.create(), "");
   EXPECT_TRUE(t.file.end_of_file());
   EXPECT_EQ(t.file.position(), "END OF FILE");
   ASSERT_EQ(t.file.close(), "");
-  EXPECT_EQ(testing::read_bytes(t.path()), "");
+  EXPECT_EQ(test_support::read_bytes(t.path()), "");
 
-  testing::write_bytes(t.path(), "NEW\r\n");
+  test_support::write_bytes(t.path(), "NEW\r\n");
   EXPECT_EQ(t.file.rename("AGENDO.BAK"), "");  // replaces the file of that name
-  EXPECT_EQ(testing::read_bytes(t.dir.file("AGENDO.BAK")), "NEW\r\n");
-  EXPECT_FALSE(testing::exists(t.path()));
+  EXPECT_EQ(test_support::read_bytes(t.dir.file("AGENDO.BAK")), "NEW\r\n");
+  EXPECT_FALSE(test_support::exists(t.path()));
   EXPECT_EQ(t.file.remove(), "FILE NOT FOUND");
   EXPECT_EQ(t.file.rename("AGENDO.OLD"), "FILE NOT FOUND");
 }
@@ -253,7 +253,7 @@ TEST(DataFile, ReportsTheSystemsReasons) {
   EXPECT_FALSE(t.file.is_open());
   EXPECT_EQ(t.file.position(), "FILE NOT FOUND");
   EXPECT_EQ(t.file.append(), "FILE NOT FOUND");
-  EXPECT_FALSE(testing::exists(t.path()));
+  EXPECT_FALSE(test_support::exists(t.path()));
   EXPECT_EQ(t.file.remove(), "FILE NOT FOUND");
 
   std::array<char, kRecordWidth> buffer{};
@@ -265,7 +265,7 @@ TEST(DataFile, ReportsTheSystemsReasons) {
   EXPECT_EQ(nowhere.remove(), "PATH NOT FOUND");
   EXPECT_EQ(nowhere.rename("AGENDO.BAK"), "PATH NOT FOUND");
 
-  testing::write_bytes(t.dir.file("plain"), "");
+  test_support::write_bytes(t.dir.file("plain"), "");
   DataFile under_a_file(platform::system_files(), t.dir.file("plain"), name, buffer);
   EXPECT_EQ(under_a_file.open(), "PATH NOT FOUND");
 
@@ -277,7 +277,7 @@ TEST(DataFile, ReportsTheSystemsReasons) {
 TEST(DataFile, FallsBackToReadingOnlyWhenWritingIsRefused) {
   FailingFiles files;
   FileUnderTest t(files);
-  testing::write_bytes(t.path(), "ONE\r\n");
+  test_support::write_bytes(t.path(), "ONE\r\n");
   files.fail(FileCall::kOpen, 1, EACCES);
   EXPECT_EQ(t.file.open(), "FILE OPENED READ-ONLY");
   EXPECT_TRUE(t.file.is_open());
@@ -286,7 +286,7 @@ TEST(DataFile, FallsBackToReadingOnlyWhenWritingIsRefused) {
   EXPECT_EQ(t.record(), padded("ONE"));
   EXPECT_EQ(t.file.append(), "ACCESS DENIED");
   EXPECT_EQ(t.file.close(), "");
-  EXPECT_EQ(testing::read_bytes(t.path()), "ONE\r\n");
+  EXPECT_EQ(test_support::read_bytes(t.path()), "ONE\r\n");
 
   files.fail_from(FileCall::kOpen, 1, EACCES);
   EXPECT_EQ(t.file.open(), "ACCESS DENIED");
@@ -304,7 +304,7 @@ TEST(DataFile, AFailedReadReportsTheReasonAndMovesNothing) {
   for (int i = 0; i < 1000; ++i)
     bytes += std::string(93, 'x') + "\r\n";
   bytes += "LAST\r\n";
-  testing::write_bytes(t.path(), bytes);
+  test_support::write_bytes(t.path(), bytes);
   const std::int64_t last = 5 + 1000 * 95 + 1;
   ASSERT_EQ(t.file.open(), "");
   files.fail(FileCall::kRead, 1, EIO);

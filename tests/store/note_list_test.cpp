@@ -10,13 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/note_fixtures.hpp"
+
 namespace store {
 namespace {
 
+using test_support::texts;
+
 NOTE_REC note(std::string_view date, std::string_view text = "") {
   NOTE_REC record;
-  forms::assign(record.NOTE_DATE(), date);
-  forms::assign(record.NOTE_TEXT(), text);
+  values::assign(record.NOTE_DATE(), date);
+  values::assign(record.NOTE_TEXT(), text);
   return record;
 }
 
@@ -27,16 +31,6 @@ bool load(NoteList& list, const NOTE_REC& record, bool say_the_length = true) {
   const std::size_t length = all.find_last_not_of(' ') + 1;
   return list.add_unsorted(record, five_digit_day(record.NOTE_DATE()),
                            say_the_length ? length : kRecordWidth);
-}
-
-// The texts of the entries, in list order.
-std::vector<std::string> texts(const NoteList& list) {
-  std::vector<std::string> all;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    const NOTE_REC entry = list.entry(n);
-    all.push_back(forms::CLIP(entry.NOTE_TEXT()));
-  }
-  return all;
 }
 
 // Every entry whole, in list order.
@@ -54,12 +48,12 @@ TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
   EXPECT_EQ(std::as_const(record).all(), std::string(93, ' '));
   std::string line = "69393PDEC 25, MARBoda";
   std::copy(line.begin(), line.end(), record.chars.begin());
-  forms::assign(record.NOTE_COMMENT(), "fin");
+  values::assign(record.NOTE_COMMENT(), "fin");
   EXPECT_EQ(std::as_const(record).NOTE_DATE(), "69393");
   EXPECT_EQ(std::as_const(record).NOTE_KIND(), "P");
   EXPECT_EQ(std::as_const(record).NOTE_DAY(), "DEC 25, MAR");
-  EXPECT_EQ(std::as_const(record).NOTE_TEXT(), forms::fixed("Boda", 38));
-  EXPECT_EQ(std::as_const(record).all().substr(55), forms::fixed("fin", 38));
+  EXPECT_EQ(std::as_const(record).NOTE_TEXT(), values::fixed("Boda", 38));
+  EXPECT_EQ(std::as_const(record).all().substr(55), values::fixed("fin", 38));
 
   EXPECT_EQ(DAY_NAMES.size(), 21u);
   const struct {
@@ -115,14 +109,14 @@ TEST(NoteList, GetDeleteAndClearWorkOnTheBufferAndTheCurrentEntry) {
     ASSERT_EQ(list.LIST_ADD(), "");
   }
   ASSERT_EQ(list.LIST_GET(2), "");
-  EXPECT_EQ(forms::CLIP(std::as_const(buffer).NOTE_TEXT()), "dos");
+  EXPECT_EQ(values::CLIP(std::as_const(buffer).NOTE_TEXT()), "dos");
   EXPECT_EQ(list.LIST_POSITION(), 2);
 
   for (int outside : {0, 4, -1}) {
     SCOPED_TRACE(outside);
     buffer = note("1", "kept");
     EXPECT_EQ(list.LIST_GET(outside), "ENTRY NOT FOUND");
-    EXPECT_EQ(forms::CLIP(std::as_const(buffer).NOTE_TEXT()), "kept");
+    EXPECT_EQ(values::CLIP(std::as_const(buffer).NOTE_TEXT()), "kept");
     EXPECT_EQ(list.LIST_POSITION(), 0);
     EXPECT_EQ(list.LIST_DELETE(), "ENTRY NOT AVAILABLE");
   }
@@ -157,7 +151,7 @@ TEST(NoteList, HoldsAtMost65535Entries) {
   EXPECT_EQ(list.LIST_ADD(), "INSUFFICIENT MEMORY");
   EXPECT_EQ(list.LIST_COUNT(), 65535);
   const NOTE_REC first = list.entry(1);
-  EXPECT_EQ(forms::CLIP(first.NOTE_TEXT()), "lleno");
+  EXPECT_EQ(values::CLIP(first.NOTE_TEXT()), "lleno");
   ASSERT_EQ(list.LIST_GET(65535), "");
   ASSERT_EQ(list.LIST_DELETE(), "");
   buffer = note("69393", "de mas");
@@ -183,8 +177,8 @@ TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
       for (int i = 0; i < size; ++i) {
         one_buffer = note((*dates)[random() % dates->size()], std::to_string(i));
         // Comments of every length: the notes fill several of the list's blocks.
-        forms::assign(one_buffer.NOTE_COMMENT(),
-                      std::string(static_cast<std::size_t>(i % 39), '*'));
+        values::assign(one_buffer.NOTE_COMMENT(),
+                       std::string(static_cast<std::size_t>(i % 39), '*'));
         ASSERT_EQ(one_by_one.LIST_ADD(), "");
         ASSERT_TRUE(load(all_at_once, one_buffer, i % 2 == 0));
       }

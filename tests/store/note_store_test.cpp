@@ -14,16 +14,19 @@
 #include <utility>
 #include <vector>
 
-#include "forms/dates.hpp"
 #include "platform/headless/failing_files.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
 
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
-using testing::TempDir;
+using test_support::TempDir;
+using test_support::texts;
+using test_support::written_line;
 
 const std::string kFixtures = std::string(AGENDOR9_TEST_DATA) + "/store/";
 
@@ -37,25 +40,10 @@ struct Calls {
   }
   TodayCheck today_check() {
     return [this](DataFile&, const NOTE_REC& entry) {
-      checked.push_back(forms::CLIP(entry.NOTE_TEXT()));
+      checked.push_back(values::CLIP(entry.NOTE_TEXT()));
     };
   }
 };
-
-std::string line(std::string_view record) {
-  std::string out;
-  append_line(out, record);
-  return out;
-}
-
-std::vector<std::string> texts(const NoteList& list) {
-  std::vector<std::string> all;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    const NOTE_REC entry = list.entry(n);
-    all.push_back(forms::CLIP(entry.NOTE_TEXT()));
-  }
-  return all;
-}
 
 TEST(NoteStore, FixtureFilesLoadAndSaveByteForByte) {
   const struct {
@@ -75,30 +63,30 @@ TEST(NoteStore, FixtureFilesLoadAndSaveByteForByte) {
     dir.copy_from(fixture + "/before");
     Calls calls;
     NoteStore store(platform::system_files(), dir.path());
-    store.LOAD_NOTES(forms::DATE(c.month, c.day, c.year), calls.today_check(), calls.stop_box());
+    store.LOAD_NOTES(values::DATE(c.month, c.day, c.year), calls.today_check(), calls.stop_box());
     EXPECT_TRUE(calls.stop_boxes.empty());
     // Leaving without saving: the files are as they were (a missing file is made, empty).
-    std::map<std::string, std::string> before = testing::contents_of(fixture + "/before");
+    std::map<std::string, std::string> before = test_support::contents_of(fixture + "/before");
     before.try_emplace("AGENDO.FIL", "");
     EXPECT_EQ(dir.contents(), before);
 
     SaveOutcome outcome = store.SAVE_NOTES();
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.message, "");
-    EXPECT_EQ(dir.contents(), testing::contents_of(fixture + "/after"));
+    EXPECT_EQ(dir.contents(), test_support::contents_of(fixture + "/after"));
   }
 }
 
 TEST(NoteStore, TodaysNotesReachTheCheckOnceEachInFileOrderAndMayBeReadAgain) {
   TempDir dir;
-  const std::int32_t today = forms::DATE(12, 23, 1995);
+  const std::int32_t today = values::DATE(12, 23, 1995);
   const std::string today_date = std::to_string(today);
   const std::vector<std::string> lines = {
-      line(today_date + "P           Cumplea\xA4os de Ana"),
-      line("71300P           Despues"),
-      line(today_date + "S           Cita"),
-      line(std::to_string(forms::DATE(12, 23, 1985)) + "P           Diez a\xA4os"),
-      line(today_date + "P           CUMPLE Luis"),
+      written_line(today_date + "P           Cumplea\xA4os de Ana"),
+      written_line("71300P           Despues"),
+      written_line(today_date + "S           Cita"),
+      written_line(std::to_string(values::DATE(12, 23, 1985)) + "P           Diez a\xA4os"),
+      written_line(today_date + "P           CUMPLE Luis"),
   };
   std::string bytes;
   std::vector<std::int64_t> starts;
@@ -106,13 +94,13 @@ TEST(NoteStore, TodaysNotesReachTheCheckOnceEachInFileOrderAndMayBeReadAgain) {
     starts.push_back(static_cast<std::int64_t>(bytes.size()) + 1);
     bytes += text;
   }
-  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+  test_support::write_bytes(dir.file("AGENDO.FIL"), bytes);
   Calls calls;
   std::vector<std::int64_t> positions;
   NoteStore store(platform::system_files(), dir.path());
   // The greeting program's road: take the position, let the buffer change, read the line again.
   TodayCheck greet = [&](DataFile& file, const NOTE_REC& entry) {
-    calls.checked.push_back(forms::CLIP(entry.NOTE_TEXT()));
+    calls.checked.push_back(values::CLIP(entry.NOTE_TEXT()));
     std::int64_t saved = file.current_line_position();
     positions.push_back(saved);
     store.file_buffer = NOTE_REC{};
@@ -141,7 +129,7 @@ TEST(NoteStore, NotesOfEveryLengthLoadedScatteredSaveAsTheirLinesInDateOrder) {
   for (int i = 0; i < 6000; ++i) {
     std::string text = std::to_string(i) + "-" + std::string(random() % 72, 'x');
     if (random() % 3 == 0) text += " y";
-    lines.push_back(line((i % 2 ? "71301PMAR 10, DOM" : "71300PMAR  9, SAB") + text));
+    lines.push_back(written_line((i % 2 ? "71301PMAR 10, DOM" : "71300PMAR  9, SAB") + text));
   }
   std::shuffle(lines.begin(), lines.end(), random);
   std::string file_bytes;
@@ -155,10 +143,10 @@ TEST(NoteStore, NotesOfEveryLengthLoadedScatteredSaveAsTheirLinesInDateOrder) {
     sorted_bytes += l;
 
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), file_bytes);
+  test_support::write_bytes(dir.file("AGENDO.FIL"), file_bytes);
   Calls calls;
   NoteStore store(platform::system_files(), dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 6000);
   ASSERT_TRUE(store.SAVE_NOTES().saved);
   EXPECT_EQ(dir.contents().at("AGENDO.FIL"), sorted_bytes);
@@ -167,14 +155,14 @@ TEST(NoteStore, NotesOfEveryLengthLoadedScatteredSaveAsTheirLinesInDateOrder) {
 TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
   // Far more lines than the list holds, a note of today among those that do not fit.
   TempDir dir;
-  const std::int32_t today = forms::DATE(12, 23, 1995);
+  const std::int32_t today = values::DATE(12, 23, 1995);
   std::string bytes;
   for (int i = 0; i < NoteList::kMaxEntries + 1; ++i)
-    bytes += line("71300P           Nota " + std::to_string(i));
-  bytes += line(std::to_string(today) + "P           Hoy");
+    bytes += written_line("71300P           Nota " + std::to_string(i));
+  bytes += written_line(std::to_string(today) + "P           Hoy");
   for (int i = 0; i < 100000; ++i)
-    bytes += line("71301P           Otra " + std::to_string(i));
-  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+    bytes += written_line("71301P           Otra " + std::to_string(i));
+  test_support::write_bytes(dir.file("AGENDO.FIL"), bytes);
   Calls calls;
   NoteStore store(platform::system_files(), dir.path());
   store.LOAD_NOTES(today, calls.today_check(), calls.stop_box());
@@ -182,7 +170,7 @@ TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
   EXPECT_TRUE(calls.checked.empty());
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 65535);
   const NOTE_REC last = store.NOTE_LIST.entry(65535);
-  EXPECT_EQ(forms::CLIP(last.NOTE_TEXT()), "Nota 65534");
+  EXPECT_EQ(values::CLIP(last.NOTE_TEXT()), "Nota 65534");
   EXPECT_EQ(store.save_refusal(), "");
 }
 
@@ -190,28 +178,28 @@ TEST(NoteStore, AnEndlessLineOfNulBytesLoadsAsOneNote) {
   // 4 GiB without a line end, made sparse so that the test costs no disk.
   TempDir dir;
   const std::string data = dir.file("AGENDO.FIL");
-  testing::write_bytes(data, line("71300P           Antes"));
+  test_support::write_bytes(data, written_line("71300P           Antes"));
   ASSERT_EQ(::truncate(data.c_str(), std::int64_t{4} << 30), 0);
   Calls calls;
   NoteStore store(platform::system_files(), dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_TRUE(calls.stop_boxes.empty());
   ASSERT_EQ(store.NOTE_LIST.LIST_COUNT(), 2);
   const NOTE_REC first = store.NOTE_LIST.entry(1), second = store.NOTE_LIST.entry(2);
-  EXPECT_EQ(forms::CLIP(second.NOTE_TEXT()), "Antes");
+  EXPECT_EQ(values::CLIP(second.NOTE_TEXT()), "Antes");
   EXPECT_EQ(first.all(), std::string(kRecordWidth, '\0'));
 }
 
 TEST(NoteStore, AFileThatExistsButCannotBeOpenedIsNeverEmptiedNorSaved) {
   TempDir dir;
-  const std::string notes = line("71300P           Nota");
-  testing::write_bytes(dir.file("AGENDO.FIL"), notes);
-  testing::write_bytes(dir.file("AGENDO.BAK"), "backup\r\n");
+  const std::string notes = written_line("71300P           Nota");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), notes);
+  test_support::write_bytes(dir.file("AGENDO.BAK"), "backup\r\n");
   FailingFiles files;
   files.fail_from(FileCall::kOpen, 1, EACCES);
   Calls calls;
   NoteStore store(files, dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"ACCESS DENIED"}));
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 0);
 
@@ -230,13 +218,13 @@ TEST(NoteStore, AReadErrorEndsLoadingWithTheNotesSoFarAndRefusesTheSave) {
   // first block is read twice (at the open, and again when loading starts).
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
-    bytes += line("71300P           Nota " + std::to_string(i) + std::string(60, '.'));
-  testing::write_bytes(dir.file("AGENDO.FIL"), bytes);
+    bytes += written_line("71300P           Nota " + std::to_string(i) + std::string(60, '.'));
+  test_support::write_bytes(dir.file("AGENDO.FIL"), bytes);
   FailingFiles files;
   files.fail(FileCall::kRead, 3, EIO);
   Calls calls;
   NoteStore store(files, dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_EQ(calls.stop_boxes, (std::vector<std::string>{"DISK READ/WRITE ERROR"}));
   EXPECT_GT(store.NOTE_LIST.LIST_COUNT(), 0);
   EXPECT_LT(store.NOTE_LIST.LIST_COUNT(), 3000);
@@ -249,13 +237,13 @@ TEST(NoteStore, AReadErrorEndsLoadingWithTheNotesSoFarAndRefusesTheSave) {
 
 TEST(NoteStore, AFileThatOpensOnlyForReadingLoadsAndSaves) {
   TempDir dir;
-  const std::string notes = line("71300P           Nota");
-  testing::write_bytes(dir.file("AGENDO.FIL"), notes);
+  const std::string notes = written_line("71300P           Nota");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), notes);
   FailingFiles files;
   files.fail(FileCall::kOpen, 1, EACCES);
   Calls calls;
   NoteStore store(files, dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_TRUE(calls.stop_boxes.empty());
   EXPECT_EQ(texts(store.NOTE_LIST), (std::vector<std::string>{"Nota"}));
   EXPECT_TRUE(store.SAVE_NOTES().saved);
@@ -269,7 +257,7 @@ TEST(NoteStore, AFileThatCannotBeMadeLeavesTheListEmptyWithoutAStopBox) {
   files.fail_from(FileCall::kOpen, 1, EACCES);
   Calls calls;
   NoteStore store(files, dir.path());
-  store.LOAD_NOTES(forms::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+  store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
   EXPECT_TRUE(calls.stop_boxes.empty());
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 0);
   EXPECT_EQ(store.save_refusal(), "");

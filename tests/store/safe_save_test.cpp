@@ -13,10 +13,11 @@
 #include <map>
 #include <string>
 
-#include "forms/dates.hpp"
 #include "platform/headless/failing_files.hpp"
 #include "store/note_store.hpp"
-#include "temp_dir.hpp"
+#include "tests/support/note_fixtures.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "values/dates.hpp"
 
 namespace store {
 namespace {
@@ -24,36 +25,31 @@ namespace {
 using platform::headless::FailingFiles;
 using platform::headless::FileCall;
 using platform::headless::Killed;
-using testing::TempDir;
+using test_support::TempDir;
+using test_support::written_line;
 using Files = std::map<std::string, std::string>;
 
-const std::int32_t kToday = forms::DATE(12, 23, 1995);
-
-std::string line(std::string_view record) {
-  std::string out;
-  append_line(out, record);
-  return out;
-}
+const std::int32_t kToday = values::DATE(12, 23, 1995);
 
 // More than one write block of notes, all of future dates, so that loading changes nothing.
 std::string old_notes() {
   std::string bytes;
   for (int i = 0; i < 3000; ++i)
-    bytes += line("71300PMAR  9, SABNota " + std::to_string(i) + std::string(60, '.'));
+    bytes += written_line("71300PMAR  9, SABNota " + std::to_string(i) + std::string(60, '.'));
   return bytes;
 }
 
 const std::string kOld = old_notes();
-const std::string kOlder = line("69393PDEC 25, MARCopia anterior");
+const std::string kOlder = written_line("69393PDEC 25, MARCopia anterior");
 const std::string kAdded = "71219PDEC 25, LUNNavidad";
-const std::string kNew = line(kAdded) + kOld;
+const std::string kNew = written_line(kAdded) + kOld;
 
 // A data file and a backup in a directory, loaded at kToday through failing files, with one
 // note added to the list, ready to be saved.
 struct Saving {
   Saving() {
-    testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
-    testing::write_bytes(dir.file("AGENDO.BAK"), kOlder);
+    test_support::write_bytes(dir.file("AGENDO.FIL"), kOld);
+    test_support::write_bytes(dir.file("AGENDO.BAK"), kOlder);
     store.LOAD_NOTES(
         kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
     store.NOTE_LIST.CLEAR_REC();
@@ -193,7 +189,7 @@ Files tree(const std::string& root) {
     if (entry.is_symlink())
       found[name] = "-> " + fs::read_symlink(entry.path()).string();
     else if (entry.is_regular_file())
-      found[name] = in_words({{"", testing::read_bytes(entry.path().string())}}).at("");
+      found[name] = in_words({{"", test_support::read_bytes(entry.path().string())}}).at("");
   }
   return found;
 }
@@ -211,28 +207,28 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
   } cases[] = {
       {"plain files",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
-         testing::write_bytes(root + "/here/AGENDO.BAK", kOlder);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.BAK", kOlder);
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the data file links to the backup beside it",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.BAK", kOld);
          fs::create_symlink("AGENDO.BAK", root + "/here/AGENDO.FIL");
        },
        kNoBackup.c_str(),
        {{"here/AGENDO.FIL", "-> AGENDO.BAK"}, {"here/AGENDO.BAK", "new"}}},
       {"the data file links to a file named like the backup elsewhere",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOld);
          fs::create_symlink(root + "/other/AGENDO.BAK", root + "/here/AGENDO.FIL");
        },
        kNoBackup.c_str(),
        {{"here/AGENDO.FIL", "-> ROOT/other/AGENDO.BAK"}, {"other/AGENDO.BAK", "new"}}},
       {"the data file links through a second link to a file named like the backup",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOld);
          fs::create_symlink("AGENDO.BAK", root + "/other/AGENDO.FIL");
          fs::create_symlink("../other/AGENDO.FIL", root + "/here/AGENDO.FIL");
        },
@@ -242,8 +238,8 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "new"}}},
       {"the data file links to notes elsewhere, with a backup there",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
-         testing::write_bytes(root + "/other/AGENDO.BAK", kOlder);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/AGENDO.BAK", kOlder);
          fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
        },
        "",
@@ -252,14 +248,14 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "old"}}},
       {"the backup is a hard link of the data file",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
          fs::create_hard_link(root + "/here/AGENDO.FIL", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the backup beside the linked notes is a hard link of them",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
          fs::create_hard_link(root + "/other/notas.txt", root + "/other/AGENDO.BAK");
          fs::create_symlink("../other/notas.txt", root + "/here/AGENDO.FIL");
        },
@@ -269,22 +265,22 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
         {"other/AGENDO.BAK", "old"}}},
       {"the backup links to the data file",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
          fs::create_symlink("AGENDO.FIL", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}}},
       {"the backup links to a file elsewhere, which stays",
        [](const std::string& root) {
-         testing::write_bytes(root + "/here/AGENDO.FIL", kOld);
-         testing::write_bytes(root + "/other/precious", kOlder);
+         test_support::write_bytes(root + "/here/AGENDO.FIL", kOld);
+         test_support::write_bytes(root + "/other/precious", kOlder);
          fs::create_symlink("../other/precious", root + "/here/AGENDO.BAK");
        },
        "",
        {{"here/AGENDO.FIL", "new"}, {"here/AGENDO.BAK", "old"}, {"other/precious", "older"}}},
       {"the data file is a hard link of a file elsewhere, which keeps the old notes",
        [](const std::string& root) {
-         testing::write_bytes(root + "/other/notas.txt", kOld);
+         test_support::write_bytes(root + "/other/notas.txt", kOld);
          fs::create_hard_link(root + "/other/notas.txt", root + "/here/AGENDO.FIL");
        },
        "",
@@ -313,21 +309,21 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
       expected[name] = what;
     }
     EXPECT_EQ(tree(root.path()), expected);
-    EXPECT_TRUE(testing::read_bytes(root.file("here/AGENDO.FIL")) == kNew);
+    EXPECT_TRUE(test_support::read_bytes(root.file("here/AGENDO.FIL")) == kNew);
   }
 }
 
 TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
-  const std::string kOutside = line("71400PJUN  1, SABEscrita por otro programa");
+  const std::string kOutside = written_line("71400PJUN  1, SABEscrita por otro programa");
   const struct {
     const char* name;
     std::function<void(const TempDir&)> change;
   } cases[] = {
       {"rewritten in place",
-       [&](const TempDir& dir) { testing::write_bytes(dir.file("AGENDO.FIL"), kOutside); }},
+       [&](const TempDir& dir) { test_support::write_bytes(dir.file("AGENDO.FIL"), kOutside); }},
       {"replaced by a rename",
        [&](const TempDir& dir) {
-         testing::write_bytes(dir.file("otro"), kOutside);
+         test_support::write_bytes(dir.file("otro"), kOutside);
          ASSERT_EQ(::rename(dir.file("otro").c_str(), dir.file("AGENDO.FIL").c_str()), 0);
        }},
   };
@@ -339,8 +335,8 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.message,
               "SAVED; AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK");
-    EXPECT_EQ(testing::read_bytes(s.dir.file("AGENDO.BAK")), kOutside);
-    EXPECT_TRUE(testing::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
+    EXPECT_EQ(test_support::read_bytes(s.dir.file("AGENDO.BAK")), kOutside);
+    EXPECT_TRUE(test_support::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
   }
 }
 
@@ -404,8 +400,8 @@ TEST(SafeSave, AKillBetweenAnyTwoStepsLeavesTheOldOrTheNewContentComplete) {
 
 TEST(SafeSave, ALeftOverSaveThatCannotBeClearedStopsAndRefusesTheSave) {
   TempDir dir;
-  testing::write_bytes(dir.file("AGENDO.FIL"), kOld);
-  testing::write_bytes(dir.file("AGENDO.FIL.tmp-new"), "half a li");
+  test_support::write_bytes(dir.file("AGENDO.FIL"), kOld);
+  test_support::write_bytes(dir.file("AGENDO.FIL.tmp-new"), "half a li");
   FailingFiles files;
   files.fail(FileCall::kRemove, 1, EACCES);
   std::vector<std::string> stop_boxes;

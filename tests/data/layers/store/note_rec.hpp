@@ -1,4 +1,4 @@
-// store may use forms' values and dates, not the form service.
-#include "forms/values.hpp"
-#include "forms/dates.hpp"
+// store may use the value rules, not the form service.
+#include "values/values.hpp"
+#include "values/dates.hpp"
 #include "forms/form_service.hpp"

@@ -1,10 +1,10 @@
 // Day-number arithmetic: a date to its day number and back, with the leap-year rule of the
 // valid range (every fourth year, except 1900) and the roll-over corrections of DATE.
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 #include <array>
 
-namespace forms {
+namespace values {
 namespace {
 
 constexpr int kFirstYear = 1801;
@@ -121,4 +121,4 @@ std::int32_t TODAY(platform::SystemDate& date) {
   return day_number(today.month, today.day, today.year);
 }
 
-}  // namespace forms
+}  // namespace values

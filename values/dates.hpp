@@ -6,7 +6,7 @@
 
 #include "platform/machine.hpp"
 
-namespace forms {
+namespace values {
 
 inline constexpr std::int32_t kFirstDay = 4;
 inline constexpr std::int32_t kLastDay = 109211;
@@ -28,4 +28,4 @@ std::int32_t YEAR(std::int32_t date);
 // The day number of the machine's system date; 0 when the system date lies outside the range.
 std::int32_t TODAY(platform::SystemDate& date);
 
-}  // namespace forms
+}  // namespace values

@@ -1,12 +1,13 @@
-// Screens and windows: opening a screen over the display (the window, its areas, the colours of
-// its elements, their texts and values), closing it to put back what it covered, the fields of
-// the current screen and assignments to its display elements.
+// The screen stack: opening a screen over the display (the window, its areas, the colours of its
+// elements, their texts and values), closing it to put back what it covered, the fields of the
+// current screen, assignments to its display elements, and direct output.
+#include "forms/screen_stack.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <new>
 
 #include "forms/colours.hpp"
-#include "forms/screen_stack.hpp"
 
 namespace forms {
 namespace {
@@ -58,15 +59,29 @@ std::vector<int> fields_of(std::span<const Element> elements) {
   return fields;
 }
 
+// A rectangle given by optional start and size, clamped to the display; a missing or
+// non-positive size reaches to the display's edge.
+Window clamped_area(std::optional<int> row, std::optional<int> column, std::optional<int> rows,
+                    std::optional<int> columns) {
+  Window area;
+  area.top = std::clamp(row.value_or(1), 1, kRows);
+  area.left = std::clamp(column.value_or(1), 1, kColumns);
+  const int room_down = kRows - area.top + 1;
+  const int room_across = kColumns - area.left + 1;
+  area.rows = rows.value_or(0) > 0 ? std::min(*rows, room_down) : room_down;
+  area.columns = columns.value_or(0) > 0 ? std::min(*columns, room_across) : room_across;
+  return area;
+}
+
 }  // namespace
 
-const Variable& OpenScreen::variable_of(const Element& field) const {
+const values::Variable& OpenScreen::variable_of(const Element& field) const {
   assert(field.variable < variables.size() && "the field's variable is not bound");
   return variables[field.variable];
 }
 
 ScreenStack::ScreenStack(platform::Display& display, platform::Memory& memory,
-                         const NationalSettings& settings)
+                         const values::NationalSettings& settings)
     : display_(display), memory_(memory), settings_(settings) {}
 
 void ScreenStack::put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
@@ -141,11 +156,11 @@ std::optional<int> ScreenStack::index_cell(const OpenScreen& open, const Element
 
 int ScreenStack::field_width(const OpenScreen& open, const Element& element) const {
   const int width = element_width(element);
-  if (element.kind != Kind::ENTRY_FIELD || element.picture.kind != PictureKind::kText ||
+  if (element.kind != Kind::ENTRY_FIELD || element.picture.kind != values::PictureKind::kText ||
       element.variable >= open.variables.size())
     return width;
-  const Variable& variable = open.variables[element.variable];
-  if (variable.type() != Variable::Type::kText) return width;
+  const values::Variable& variable = open.variables[element.variable];
+  if (variable.type() != values::Variable::Type::kText) return width;
   return std::min(width, static_cast<int>(variable.text().size()));
 }
 
@@ -154,23 +169,25 @@ std::string ScreenStack::shown_value(const OpenScreen& open, int index) const {
   const int width = field_width(open, element);
   if (element.variable == kNoVariable) return std::string(static_cast<std::size_t>(width), ' ');
   assert(element.variable < open.variables.size() && "the element's variable is not bound");
-  const Variable& variable = open.variables[element.variable];
-  const std::string text = variable.type() == Variable::Type::kText
+  const values::Variable& variable = open.variables[element.variable];
+  const std::string text = variable.type() == values::Variable::Type::kText
                                ? std::string(variable.text().data(), variable.text().size())
-                               : to_text(variable.number());
+                               : values::to_text(variable.number());
   if (element.kind == Kind::CHOICE_FIELD) {
     for (std::size_t i = static_cast<std::size_t>(index) + 1;
          i < open.screen->elements.size() && open.screen->elements[i].kind == Kind::CHOICE_ITEM;
          ++i) {
       const std::string item = element_text(open.screen->elements[i]);
-      if (compare(fixed(item, text.size()), text) == 0) return fixed(item, width);
+      if (values::compare(values::fixed(item, text.size()), text) == 0)
+        return values::fixed(item, width);
     }
     return std::string(static_cast<std::size_t>(width), ' ');
   }
-  if (element.kind == Kind::SCREEN_STRING) return fixed(text, static_cast<std::size_t>(width));
-  if (element.picture.kind == PictureKind::kText)
-    return fixed(FORMAT(text, element.picture), static_cast<std::size_t>(width));
-  return FORMAT(variable.number(), element.picture, settings_);
+  if (element.kind == Kind::SCREEN_STRING)
+    return values::fixed(text, static_cast<std::size_t>(width));
+  if (element.picture.kind == values::PictureKind::kText)
+    return values::fixed(values::FORMAT(text, element.picture), static_cast<std::size_t>(width));
+  return values::FORMAT(variable.number(), element.picture, settings_);
 }
 
 void ScreenStack::show_element(const OpenScreen& open, int index, std::string_view text, int cell) {
@@ -204,22 +221,22 @@ void ScreenStack::assign(const Screen& screen, int element, std::string_view val
   assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
   const Element& e = screen.elements[static_cast<std::size_t>(element)];
   if (e.kind == Kind::SCREEN_STRING)
-    write_element(screen, element, fixed(value, e.width));
-  else if (e.picture.kind == PictureKind::kText)
-    write_element(screen, element, FORMAT(value, e.picture));
+    write_element(screen, element, values::fixed(value, e.width));
+  else if (e.picture.kind == values::PictureKind::kText)
+    write_element(screen, element, values::FORMAT(value, e.picture));
   else
-    write_element(screen, element, FORMAT(to_number(value), e.picture, settings_));
+    write_element(screen, element, values::FORMAT(values::to_number(value), e.picture, settings_));
 }
 
 void ScreenStack::assign(const Screen& screen, int element, std::int32_t value) {
   assert(element >= 0 && static_cast<std::size_t>(element) < screen.elements.size());
   const Element& e = screen.elements[static_cast<std::size_t>(element)];
   if (e.kind == Kind::SCREEN_STRING)
-    write_element(screen, element, fixed(to_text(value), e.width));
-  else if (e.picture.kind == PictureKind::kText)
-    write_element(screen, element, FORMAT(to_text(value), e.picture));
+    write_element(screen, element, values::fixed(values::to_text(value), e.width));
+  else if (e.picture.kind == values::PictureKind::kText)
+    write_element(screen, element, values::FORMAT(values::to_text(value), e.picture));
   else
-    write_element(screen, element, FORMAT(value, e.picture, settings_));
+    write_element(screen, element, values::FORMAT(value, e.picture, settings_));
 }
 
 int ScreenStack::field_number() const {
@@ -275,7 +292,7 @@ Window ScreenStack::window_for(const Screen& screen) const {
                       columns);
 }
 
-std::string ScreenStack::open(const Screen& screen, std::span<const Variable> variables) {
+std::string ScreenStack::open(const Screen& screen, std::span<const values::Variable> variables) {
   const Window window = window_for(screen);
   if (memory_.free_bytes() < bytes_needed(screen, window)) return std::string(kNoMemory);
   OpenScreen open;
@@ -408,6 +425,59 @@ void ScreenStack::close(const Screen& screen) {
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= kColumns; ++column)
         put(row, column, ' ', colour_in_force_);
+}
+
+// Direct output works in display coordinates whatever screen is open.
+
+void ScreenStack::set_colours(std::optional<int> foreground, std::optional<int> background,
+                              std::optional<int> border) {
+  if (!foreground && !background && !border) {
+    colour_override_.reset();
+    border_fixed_ = false;
+    return;
+  }
+  if (foreground || background)
+    colour_override_ = override_attribute(foreground.value_or(7), background.value_or(0));
+  if (border) {
+    display_.set_border(static_cast<std::uint8_t>(((*border % 16) + 16) % 16));
+    border_fixed_ = true;
+  }
+}
+
+void ScreenStack::blank_area(std::optional<int> row, std::optional<int> column,
+                             std::optional<int> rows, std::optional<int> columns) {
+  const Window area = clamped_area(row, column, rows, columns);
+  for (int r = area.top; r < area.top + area.rows; ++r)
+    for (int c = area.left; c < area.left + area.columns; ++c)
+      put(r, c, ' ', with_override(display_.at(r, c).attr));
+}
+
+void ScreenStack::show_at(int row, int column, std::string_view value) {
+  row = std::clamp(row, 1, kRows);
+  column = std::clamp(column, 1, kColumns);
+  for (std::size_t i = 0; i < value.size() && column + static_cast<int>(i) <= kColumns; ++i) {
+    const int c = column + static_cast<int>(i);
+    put(row, c, static_cast<std::uint8_t>(value[i]), with_override(display_.at(row, c).attr));
+  }
+  mark({row, column});
+}
+
+void ScreenStack::show_at(int row, int column, std::int32_t value, values::Picture picture) {
+  show_at(row, column, values::FORMAT(value, picture, settings_));
+}
+
+void ScreenStack::scroll_area(int row, int column, int rows, int columns, int count) {
+  const Window area = clamped_area(row, column, rows, columns);
+  if (count == 0 || count < -kRows || count > kRows) count = 1;
+  auto line = [&](int r) { return r - area.top; };
+  // Up: each line takes the characters of the line count below it; down the other way round.
+  for (int i = 0; i < area.rows; ++i) {
+    const int r = count > 0 ? area.top + i : area.top + area.rows - 1 - i;
+    const int source = r + count;
+    const bool inside = line(source) >= 0 && line(source) < area.rows;
+    for (int c = area.left; c < area.left + area.columns; ++c)
+      display_.at(r, c).ch = inside ? display_.at(source, c).ch : std::uint8_t{' '};
+  }
 }
 
 }  // namespace forms

@@ -1,13 +1,13 @@
 // Writing values through the program's pictures, and reading back a number typed through one.
 // A picture is a shape of fixed characters and digit places; the value's digits fill the places
 // from the right.
-#include "forms/pictures.hpp"
+#include "values/pictures.hpp"
 
 #include <string>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 // Shapes: '9' is a digit place that shows a 0, 'Z' one that shows a blank while every digit up
@@ -114,4 +114,4 @@ std::int32_t read_typed(std::string_view typed, Picture picture) {
   return static_cast<std::int32_t>(number);
 }
 
-}  // namespace forms
+}  // namespace values

@@ -12,7 +12,7 @@
 
 #include "platform/machine.hpp"
 
-namespace forms {
+namespace values {
 
 struct NationalSettings;
 
@@ -81,4 +81,4 @@ int INRANGE(std::int32_t value, std::int32_t low, std::int32_t high);
 // The free memory in bytes, at most 999999 so that the calendar's six-digit figure holds it.
 std::int32_t FREE_BYTES(platform::Memory& memory);
 
-}  // namespace forms
+}  // namespace values

@@ -14,7 +14,7 @@
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 
-namespace forms {
+namespace values {
 
 struct NationalSettings {
   // upper_case[c] is the upper-case form of character c (built in: only a to z change).
@@ -51,4 +51,4 @@ NationalSettings load_national_settings(platform::FileSystem& files,
                                         const platform::Environment& environment);
 NationalSettings load_national_settings(const platform::Machine& machine);
 
-}  // namespace forms
+}  // namespace values

@@ -1,6 +1,6 @@
 // The national settings: the built-in block, OPTIONS.CTL made by the documented layout, found in
 // the current directory or along PATH, and every kind of damaged file leaving the built-in block.
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/dates.hpp"
-#include "forms/pictures.hpp"
-#include "forms/values.hpp"
+#include "values/dates.hpp"
+#include "values/pictures.hpp"
+#include "values/values.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -317,4 +317,4 @@ TEST(LoadingSettings, TheDocumentedScriptsFileAlongTheRealPath) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace values

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "forms/national.hpp"
-#include "forms/values.hpp"
+#include "values/national.hpp"
+#include "values/values.hpp"
 
-namespace forms {
+namespace values {
 
 enum class PictureKind : std::uint8_t {
   kText,       // the text itself, padded or cut to the width
@@ -43,4 +43,4 @@ Text FORMAT(std::string_view value, Picture picture);
 // ignored, so " 5/09" is 509). Through a text picture, the number written at its start.
 std::int32_t read_typed(std::string_view typed, Picture picture);
 
-}  // namespace forms
+}  // namespace values

@@ -1,6 +1,6 @@
 // The value rules: fixed-length texts, text and number conversions, comparison with trailing
 // blanks ignored, truth, safe division and the text functions.
-#include "forms/values.hpp"
+#include "values/values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <climits>
 #include <string>
 
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 TEST(FixedText, AssignmentPadsOrCutsFromTheLeft) {
@@ -255,4 +255,4 @@ TEST(TextFunctions, FreeBytesFitsSixDigits) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace values

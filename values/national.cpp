@@ -1,7 +1,7 @@
 // The national settings built into the program (the case table behind UPPER, the month names of
 // the date pictures, the messages of the help service) and the file OPTIONS.CTL that may replace
 // them. The block of the file is one table of fixed-size fields, described in docs/options-ctl.md.
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
 #include <fcntl.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/search_path.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -228,4 +228,4 @@ NationalSettings load_national_settings(const platform::Machine& machine) {
   return load_national_settings(machine.files, machine.environment);
 }
 
-}  // namespace forms
+}  // namespace values

@@ -1,6 +1,6 @@
 // Day numbers against an independent calendar (the standard library's), the corrections of DATE
 // and the system date.
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-namespace forms {
+namespace values {
 namespace {
 
 using namespace std::chrono;
@@ -139,4 +139,4 @@ TEST(Today, IsTheDayNumberOfTheSystemDate) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace values

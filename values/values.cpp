@@ -1,13 +1,13 @@
 // The value rules: fixed-length texts, conversions that never fail, comparisons that ignore
 // trailing blanks, and the text functions. Every text result is cut at kMaxText characters.
-#include "forms/values.hpp"
+#include "values/values.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "forms/national.hpp"
+#include "values/national.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 constexpr char kBlank = ' ';
@@ -167,4 +167,4 @@ std::int32_t FREE_BYTES(platform::Memory& memory) {
   return static_cast<std::int32_t>(std::min(memory.heap_free_bytes(), kLargestFigure));
 }
 
-}  // namespace forms
+}  // namespace values

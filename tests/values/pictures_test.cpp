@@ -1,15 +1,15 @@
 // Every picture of the screens with its shown forms, the blank forms of invalid dates, and
 // numbers read back as typed.
-#include "forms/pictures.hpp"
+#include "values/pictures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "forms/dates.hpp"
+#include "values/dates.hpp"
 
-namespace forms {
+namespace values {
 namespace {
 
 struct Case {
@@ -148,4 +148,4 @@ TEST(ReadingTyped, WhatIsShownReadsBackAsTheSameNumber) {
 }
 
 }  // namespace
-}  // namespace forms
+}  // namespace values

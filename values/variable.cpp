@@ -1,9 +1,9 @@
 // Reading and setting the program variables that fields edit and repeat groups index.
+#include "values/variable.hpp"
+
 #include <string_view>
 
-#include "forms/form_service.hpp"
-
-namespace forms {
+namespace values {
 
 std::int32_t Variable::number() const {
   switch (type_) {
@@ -37,4 +37,4 @@ void Variable::set_number(std::int32_t value) const {
   }
 }
 
-}  // namespace forms
+}  // namespace values
