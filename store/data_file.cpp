@@ -15,10 +15,11 @@
 namespace store {
 namespace {
 
-constexpr unsigned char kTab = 0x09;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kCtrlZ = 0x1A;
+using controls::kCarriageReturn;
+using controls::kCtrlZ;
+using controls::kLineFeed;
+using controls::kTab;
+
 constexpr std::size_t kTabStop = 8;
 constexpr std::size_t kReadBlock = 64 * 1024;
 
@@ -169,7 +170,7 @@ std::string DataFile::position(std::int64_t p) {
   return end_reached_ ? std::string(kEndOfFile) : std::string();
 }
 
-std::string DataFile::read_next() {
+std::string DataFile::read_next_by_the_rules() {
   if (!is_open() || !positioned_) return std::string(kRecordNotAvailable);
   const std::int64_t start = line_offset_ + line_bytes_;
   int first = byte_at(start);
@@ -179,65 +180,12 @@ std::string DataFile::read_next() {
     return std::string(kEndOfFile);
   }
   std::int64_t consumed = 0;
-  if (!read_plain_line(start, consumed)) {
-    std::string error = read_any_line(start, consumed);
-    if (!error.empty()) return error;
-  }
+  if (std::string error = read_any_line(start, consumed); !error.empty()) return error;
   line_offset_ = start;
   line_bytes_ = consumed;
   int next = byte_at(start + consumed);
   end_reached_ = next == kNoByte || next == kCtrlZ;
   return {};
-}
-
-namespace {
-
-// Where the first control character (below 0x20) lies among the bytes; size when there is none.
-// Eight bytes at a time where the processor stores the lowest address first: a byte below 0x20
-// sets its top bit in (word - 0x20 each) & ~word, and the lowest such byte is exact (a borrow
-// only runs from a flagged byte towards the higher ones).
-std::size_t first_control(const unsigned char* bytes, std::size_t size) {
-  std::size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kEach = 0x0101010101010101;
-    for (; at + 8 <= size; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + at, sizeof word);
-      const std::uint64_t below = (word - 0x20 * kEach) & ~word & 0x80 * kEach;
-      if (below != 0) return at + static_cast<std::size_t>(std::countr_zero(below)) / 8;
-    }
-  }
-  while (at < size && bytes[at] >= 0x20)
-    ++at;
-  return at;
-}
-
-}  // namespace
-
-bool DataFile::read_plain_line(std::int64_t start, std::int64_t& consumed) {
-  // Most lines lie whole in the buffer and end in CR LF with no CR, TAB or Ctrl-Z before: they
-  // are the record itself. Their first control character that matters is their end.
-  const std::size_t from = static_cast<std::size_t>(start - buffer_offset_);
-  const unsigned char* bytes = buffer_.get() + from;
-  const std::size_t available = buffer_length_ - from;
-  std::size_t end = first_control(bytes, available);
-  while (end < available && bytes[end] != kLineFeed && bytes[end] != kCarriageReturn &&
-         bytes[end] != kTab && bytes[end] != kCtrlZ)
-    end += 1 + first_control(bytes + end + 1, available - end - 1);
-  if (end == available) return false;
-  std::size_t with_line_feed = end + 1;
-  if (bytes[end] == kCarriageReturn) {
-    if (end + 1 == available || bytes[end + 1] != kLineFeed) return false;
-    ++with_line_feed;
-  } else if (bytes[end] != kLineFeed) {
-    return false;
-  }
-  const std::size_t kept = std::min(end, record_.size());
-  std::memcpy(record_.data(), bytes, kept);
-  std::memset(record_.data() + kept, ' ', record_.size() - kept);
-  filled_ = kept;
-  consumed = static_cast<std::int64_t>(with_line_feed);
-  return true;
 }
 
 std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) {

@@ -3,8 +3,11 @@
 // the program's error text, empty for success.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +21,14 @@ namespace store {
 inline constexpr std::size_t kRecordWidth = 93;
 // Characters of a line kept before TAB expansion: the larger of 512 and three record widths.
 inline constexpr std::size_t kLineBufferSize = 512;
+
+// The control characters that the reading of a line looks for.
+namespace controls {
+inline constexpr unsigned char kTab = 0x09;
+inline constexpr unsigned char kLineFeed = 0x0A;
+inline constexpr unsigned char kCarriageReturn = 0x0D;
+inline constexpr unsigned char kCtrlZ = 0x1A;
+}  // namespace controls
 
 // Error texts of the file operations.
 inline constexpr std::string_view kFileAlreadyOpen = "FILE ALREADY OPEN";
@@ -70,8 +81,24 @@ class DataFile {
   std::string position(std::int64_t p = 0);
   // Reads the line behind the one read last (or the line at the position given) into the
   // buffer. A read that starts at the end of the file, or on a Ctrl-Z, fails with
-  // "END OF FILE", leaves the buffer as it was and moves nothing.
-  std::string read_next();
+  // "END OF FILE", leaves the buffer as it was and moves nothing. A loading reads every line
+  // so: the common line, plain and whole in the read-ahead buffer, is read here.
+  std::string read_next() {
+    if (is_open() && positioned_) {
+      const std::int64_t start = line_offset_ + line_bytes_;
+      const std::int64_t from = start - buffer_offset_;
+      std::size_t consumed = 0;
+      if (from >= 0 && from < static_cast<std::int64_t>(buffer_length_) &&
+          read_plain_line(static_cast<std::size_t>(from), consumed)) {
+        line_offset_ = start;
+        line_bytes_ = static_cast<std::int64_t>(consumed);
+        const int next = byte_at(start + line_bytes_);
+        end_reached_ = next == kNoByte || next == controls::kCtrlZ;
+        return {};
+      }
+    }
+    return read_next_by_the_rules();
+  }
   // True when the file is closed or its end has been reached.
   bool end_of_file() const { return !is_open() || end_reached_; }
   // How many of the buffer's characters, from the first, the line read last filled: the rest
@@ -101,9 +128,58 @@ class DataFile {
   std::string path_of(std::string_view name) const;
   // Opens with the flags of open(2), access mode included.
   std::string open_descriptor(int flags);
-  // Reads the line at start, which holds at least one byte, into the record and tells the
-  // bytes it took. The first handles only the common plain line and says whether it could.
-  bool read_plain_line(std::int64_t start, std::int64_t& consumed);
+  std::string read_next_by_the_rules();
+  // Where the first control character (below 0x20) lies among the bytes; size when there is
+  // none. Eight bytes at a time where the processor stores the lowest address first: a byte
+  // below 0x20 sets its top bit in (word - 0x20 each) & ~word, and the lowest such byte is
+  // exact (a borrow only runs from a flagged byte towards the higher ones).
+  static std::size_t first_control(const unsigned char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kEach = 0x0101010101010101;
+      for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        const std::uint64_t below = (word - 0x20 * kEach) & ~word & 0x80 * kEach;
+        if (below != 0) return at + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+      }
+    }
+    while (at < size && bytes[at] >= 0x20)
+      ++at;
+    return at;
+  }
+  // Reads the line at the buffer's place into the record when it is the common plain line: it
+  // lies whole in the buffer and ends in CR LF (or LF) with no CR, TAB or Ctrl-Z before, so
+  // that it is the record itself, and its first control character that matters is its end.
+  // Tells the bytes it took; false, with nothing changed, for any other line.
+  bool read_plain_line(std::size_t from, std::size_t& consumed) {
+    const unsigned char* bytes = buffer_.get() + from;
+    const std::size_t available = buffer_length_ - from;
+    std::size_t end = first_control(bytes, available);
+    while (end < available && bytes[end] != controls::kLineFeed &&
+           bytes[end] != controls::kCarriageReturn && bytes[end] != controls::kTab &&
+           bytes[end] != controls::kCtrlZ)
+      end += 1 + first_control(bytes + end + 1, available - end - 1);
+    if (end == available) return false;
+    consumed = end + 1;
+    if (bytes[end] == controls::kCarriageReturn) {
+      if (end + 1 == available || bytes[end + 1] != controls::kLineFeed) return false;
+      ++consumed;
+    } else if (bytes[end] != controls::kLineFeed) {
+      return false;
+    }
+    filled_ = std::min(end, record_.size());
+    // A copy of the record's whole width where the buffer holds as much (nearly always), several
+    // times faster than one of the line's own length; the blanks then go over what follows.
+    if (available >= record_.size())
+      std::memcpy(record_.data(), bytes, kRecordWidth);
+    else
+      std::memcpy(record_.data(), bytes, filled_);
+    std::memset(record_.data() + filled_, ' ', record_.size() - filled_);
+    return true;
+  }
+  // Reads the line at start, which holds at least one byte, into the record by every rule and
+  // tells the bytes it took.
   std::string read_any_line(std::int64_t start, std::int64_t& consumed);
   // The byte at the offset, kNoByte past the end, kReadFailed after a failed read (the reason
   // is left in read_error_). Every line asks twice: a byte the buffer holds is answered here.

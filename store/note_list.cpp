@@ -21,7 +21,7 @@ bool date_before(std::string_view a, std::string_view b) {
 }
 
 // The number of a date's five characters, known to be digits.
-int five_digits_value(std::string_view date) {
+int five_digits_value(const char* date) {
   int value = 0;
   for (std::size_t i = 0; i < 5; ++i)
     value = value * 10 + (date[i] - '0');
@@ -36,30 +36,36 @@ void NoteList::for_each_kept(Visit visit) const {
     const char* bytes = blocks_[block].get();
     const std::size_t end = block + 1 < blocks_.size() ? block_ends_[block] : used_;
     for (std::size_t at = 0; at < end; at += 1 + static_cast<unsigned char>(bytes[at]))
-      visit(static_cast<std::uint32_t>(block * kBlockBytes + at));
+      visit(static_cast<std::uint32_t>(block * kBlockBytes + at), bytes + at + 1);
   }
 }
 
 // Every date a five-digit day number, as in every file the program writes: a counting sort over
-// the days between the first and the last, linear in the notes and the days, in two walks over
-// the records where they are kept (no list of their places or days is made first). Five digits
-// compare as text as their numbers do.
+// the days between the first and the last, linear in the notes and the days, in one walk over
+// the records where they are kept (the days were counted as they came). Five digits compare as
+// text as their numbers do.
 void NoteList::order_by_days() {
-  // Where each day's notes begin, counted from the day before the first.
-  std::vector<std::uint16_t> begins(static_cast<std::size_t>(last_day_ - first_day_) + 2, 0);
-  for_each_kept([&](std::uint32_t address) {
-    ++begins[static_cast<std::size_t>(five_digits_value(date_at(address)) - first_day_) + 1];
-  });
-  for (std::size_t d = 1; d < begins.size(); ++d)
-    begins[d] = static_cast<std::uint16_t>(begins[d] + begins[d - 1]);
+  // Where each day's notes begin, in place of its count.
+  std::uint16_t* begins = day_counts_.get();
+  std::uint32_t notes_before = 0;
+  for (auto day = static_cast<std::size_t>(first_day_); day <= static_cast<std::size_t>(last_day_);
+       ++day) {
+    const std::uint16_t count = begins[day];
+    begins[day] = static_cast<std::uint16_t>(notes_before);
+    notes_before += count;
+  }
   order_.resize(static_cast<std::size_t>(unsorted_));
   std::size_t last_place = 0;
-  for_each_kept([&](std::uint32_t address) {
-    last_place =
-        begins[static_cast<std::size_t>(five_digits_value(date_at(address)) - first_day_)]++;
+  for_each_kept([&](std::uint32_t address, const char* chars) {
+    last_place = begins[static_cast<std::size_t>(five_digits_value(chars))]++;
     order_[last_place] = address;
   });
   current_ = static_cast<int>(last_place) + 1;
+}
+
+bool NoteList::count_days() {
+  day_counts_.reset(static_cast<std::uint16_t*>(std::calloc(kDayNumbers, sizeof(std::uint16_t))));
+  return day_counts_ != nullptr;
 }
 
 // Any other dates (blank, cut short, not digits: a damaged or hand-edited file) compare as text
@@ -68,7 +74,7 @@ void NoteList::order_by_days() {
 void NoteList::order_by_text() {
   std::vector<std::uint32_t> addresses;
   addresses.reserve(static_cast<std::size_t>(unsorted_));
-  for_each_kept([&](std::uint32_t address) { addresses.push_back(address); });
+  for_each_kept([&](std::uint32_t address, const char*) { addresses.push_back(address); });
   std::vector<std::uint64_t> keys(addresses.size());
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     std::uint64_t key = 0;
@@ -85,55 +91,10 @@ void NoteList::order_by_text() {
   }
 }
 
-namespace {
-
-// The record's length up to its last non-blank character, its date's five at least. Most of a
-// record is blank padding: it is passed over eight characters at a time, and the last word
-// that holds a non-blank one tells where that one is without a test per character.
-std::size_t kept_length(std::string_view text) {
-  constexpr std::size_t kShortest = 5;
-  std::size_t length = text.size();
-  while (length >= kShortest + 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + length - 8, sizeof word);
-    const std::uint64_t not_blank = word ^ 0x2020202020202020;
-    if (not_blank != 0) {
-      // The characters behind the last non-blank one are the word's zero bytes at its end: its
-      // high bytes where the processor stores the lowest address first.
-      const int blank_bits = std::endian::native == std::endian::little
-                                 ? std::countl_zero(not_blank)
-                                 : std::countr_zero(not_blank);
-      return length - static_cast<std::size_t>(blank_bits) / 8;
-    }
-    length -= 8;
-  }
-  while (length > kShortest && text[length - 1] == ' ')
-    --length;
-  return length;
-}
-
-}  // namespace
-
-std::uint32_t NoteList::keep_record(const NOTE_REC& record, std::size_t filled) {
-  std::string_view text = record.all();
-  assert(text.find_first_not_of(' ', filled) == std::string_view::npos &&
-         "a record is blank from the characters it was filled with on");
-  // The date's five characters are kept whatever they are.
-  const std::size_t length = kept_length(text.substr(0, std::max<std::size_t>(filled, 5)));
-  if (used_ + 1 + length > kBlockBytes) {
-    if (!blocks_.empty()) block_ends_.push_back(static_cast<std::uint32_t>(used_));
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
-    used_ = 0;
-  }
-  char* at = blocks_.back().get() + used_;
-  at[0] = static_cast<char>(length);
-  // The whole record at its fixed width, several times faster than a copy of its own length;
-  // what lies behind the kept characters is the next record's place, or the block's room for
-  // this copy.
-  std::memcpy(at + 1, text.data(), kRecordWidth);
-  const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
-  used_ += 1 + length;
-  return address;
+void NoteList::start_block() {
+  if (!blocks_.empty()) block_ends_.push_back(static_cast<std::uint32_t>(used_));
+  blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
+  used_ = 0;
 }
 
 NOTE_REC NoteList::entry(int n) const {
@@ -190,24 +151,11 @@ void NoteList::CLEAR_REC() {
   buffer_ = NOTE_REC{};
 }
 
-bool NoteList::add_unsorted(const NOTE_REC& record, int day, std::size_t filled) {
-  assert(order_.empty() && "a whole file loads into the empty list");
-  assert(day == five_digit_day(record.NOTE_DATE()) && "the day its date names");
-  if (unsorted_ >= kMaxEntries) return false;
-  try {
-    keep_record(record, filled);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  ++unsorted_;
-  day_numbers_only_ = day_numbers_only_ && day >= 0;
-  first_day_ = std::min(first_day_, day);
-  last_day_ = std::max(last_day_, day);
-  return true;
-}
-
 void NoteList::sort_added() {
-  if (unsorted_ == 0) return;
+  if (unsorted_ == 0) {
+    day_counts_.reset();
+    return;
+  }
   // Inserting each behind the entries of its date is a stable sort by date. No record moves:
   // only the addresses take their places.
   if (day_numbers_only_)
@@ -216,7 +164,8 @@ void NoteList::sort_added() {
     order_by_text();
   unsorted_ = 0;
   day_numbers_only_ = true;
-  first_day_ = 99999;
+  day_counts_.reset();
+  first_day_ = kDayNumbers - 1;
   last_day_ = 0;
 }
 

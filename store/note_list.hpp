@@ -3,10 +3,15 @@
 // buffer that its operations copy to and from.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +82,26 @@ class NoteList {
   // day number that its date's five digits name (-1 when they are not five digits), and
   // filled, how many of its characters from the first may be other than blanks. False when the
   // record does not fit (65535 entries, or no memory).
-  bool add_unsorted(const NOTE_REC& record, int day, std::size_t filled);
+  bool add_unsorted(const NOTE_REC& record, int day, std::size_t filled) {
+    assert(order_.empty() && "a whole file loads into the empty list");
+    assert(day == five_digit_day(record.NOTE_DATE()) && "the day its date names");
+    if (unsorted_ >= kMaxEntries) return false;
+    if (!day_counts_ && !count_days()) return false;
+    try {
+      keep_record(record, filled);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    ++unsorted_;
+    if (day < 0) {
+      day_numbers_only_ = false;
+    } else if (day_numbers_only_) {
+      ++day_counts_[static_cast<std::size_t>(day)];
+      first_day_ = std::min(first_day_, day);
+      last_day_ = std::max(last_day_, day);
+    }
+    return true;
+  }
   // Linear when every date is a five-digit day number, O(n log n) otherwise.
   void sort_added();
 
@@ -88,8 +112,53 @@ class NoteList {
   // grow: a deleted entry's characters stay where they are. Each block has kRecordWidth bytes
   // more, so that a copy of that width from any record's characters stays inside it.
   static constexpr std::size_t kBlockBytes = 1 << 16;
-  // Keeps the record, blank from filled characters on.
-  std::uint32_t keep_record(const NOTE_REC& record, std::size_t filled = kRecordWidth);
+  // The record's length up to its last non-blank character, its date's five at least. Most of
+  // a record is blank padding: it is passed over eight characters at a time, and the last word
+  // that holds a non-blank one tells where that one is without a test per character.
+  static std::size_t kept_length(std::string_view text) {
+    constexpr std::size_t kShortest = 5;
+    std::size_t length = text.size();
+    while (length >= kShortest + 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + length - 8, sizeof word);
+      const std::uint64_t not_blank = word ^ 0x2020202020202020;
+      if (not_blank != 0) {
+        // The characters behind the last non-blank one are the word's zero bytes at its end:
+        // its high bytes where the processor stores the lowest address first.
+        const int blank_bits = std::endian::native == std::endian::little
+                                   ? std::countl_zero(not_blank)
+                                   : std::countr_zero(not_blank);
+        return length - static_cast<std::size_t>(blank_bits) / 8;
+      }
+      length -= 8;
+    }
+    while (length > kShortest && text[length - 1] == ' ')
+      --length;
+    return length;
+  }
+  // Keeps the record, blank from filled characters on, and tells its address. Every record of
+  // a load is kept so.
+  std::uint32_t keep_record(const NOTE_REC& record, std::size_t filled = kRecordWidth) {
+    std::string_view text = record.all();
+    assert(text.find_first_not_of(' ', filled) == std::string_view::npos &&
+           "a record is blank from the characters it was filled with on");
+    // The date's five characters are kept whatever they are.
+    const std::size_t length = kept_length(text.substr(0, std::max<std::size_t>(filled, 5)));
+    if (used_ + 1 + length > kBlockBytes) start_block();
+    char* at = blocks_.back().get() + used_;
+    at[0] = static_cast<char>(length);
+    // The whole record at its fixed width, several times faster than a copy of its own length;
+    // what lies behind the kept characters is the next record's place, or the block's room for
+    // this copy.
+    std::memcpy(at + 1, text.data(), kRecordWidth);
+    const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
+    used_ += 1 + length;
+    return address;
+  }
+  // A new block for the records to come.
+  void start_block();
+  // Makes the count of each day's notes for a load; false when there is no memory for it.
+  bool count_days();
   const char* place(std::uint32_t address) const {
     return blocks_[address / kBlockBytes].get() + address % kBlockBytes;
   }
@@ -98,7 +167,7 @@ class NoteList {
     return {at + 1, static_cast<unsigned char>(at[0])};
   }
   std::string_view date_at(std::uint32_t address) const { return kept(address).substr(0, 5); }
-  // Calls visit(address) for every record kept, in the order they were kept.
+  // Calls visit(address, characters) for every record kept, in the order they were kept.
   template <typename Visit>
   void for_each_kept(Visit visit) const;
   // The order of the records kept by add_unsorted, by a counting sort over their days, or by
@@ -112,11 +181,16 @@ class NoteList {
   std::vector<std::uint32_t> block_ends_;
   std::size_t used_ = kBlockBytes;  // of the last block
   // The records kept by add_unsorted and not yet sorted: whether all their dates are five-digit
-  // day numbers, and the first and last of those.
+  // day numbers, how many fall on each day, and the first and last of those days. The counts
+  // are zero-filled pages of the system's that only the days of the notes touch (the days of a
+  // year are one page): a count for every five-digit day costs no more than counts for the days
+  // from the first to the last, which are not known before the end.
   int unsorted_ = 0;
   bool day_numbers_only_ = true;
-  int first_day_ = 99999;
+  std::unique_ptr<std::uint16_t[], void (*)(void*)> day_counts_{nullptr, std::free};
+  int first_day_ = kDayNumbers - 1;
   int last_day_ = 0;
+  static constexpr int kDayNumbers = 100000;
   // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;

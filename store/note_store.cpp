@@ -54,6 +54,11 @@ std::int32_t date_number(std::string_view date) {
   return day >= 0 ? day : values::to_number(date);
 }
 
+// Every line loaded is asked: the first character is nearly always the answer.
+bool all_blank(const NOTE_REC& note) {
+  return note.all().find_first_not_of(' ') == std::string_view::npos;
+}
+
 }  // namespace
 
 std::int32_t stored_day_number(std::string_view date) {
@@ -176,7 +181,7 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         refuse_saving(kReadInPart, error);
         break;
       }
-      if (!values::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
+      if (all_blank(file_buffer)) continue;  // a blank line holds no note
       ReadNote note = read_note(NOTE_FILE.record_filled());
       if (today != kNoDay && note.date == today) {
         const NOTE_REC as_read = file_buffer;
