@@ -130,12 +130,27 @@ class DataFile {
   std::string open_descriptor(int flags);
   std::string read_next_by_the_rules();
   // Where the first control character (below 0x20) lies among the bytes; size when there is
-  // none. Eight bytes at a time where the processor stores the lowest address first: a byte
+  // none. Sixteen bytes at a time, compared at once (the processor's vector compare where it
+  // has one), then eight at a time where the processor stores the lowest address first: a byte
   // below 0x20 sets its top bit in (word - 0x20 each) & ~word, and the lowest such byte is
   // exact (a borrow only runs from a flagged byte towards the higher ones).
   static std::size_t first_control(const unsigned char* bytes, std::size_t size) {
     std::size_t at = 0;
     if constexpr (std::endian::native == std::endian::little) {
+      using Bytes16 = unsigned char __attribute__((vector_size(16)));
+      constexpr Bytes16 kSpaces = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                   ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      for (; at + 16 <= size; at += 16) {
+        Bytes16 chunk;
+        std::memcpy(&chunk, bytes + at, sizeof chunk);
+        const Bytes16 below = chunk < kSpaces;
+        std::uint64_t halves[2];
+        std::memcpy(halves, &below, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) {
+          const std::size_t half = halves[0] != 0 ? 0 : 1;
+          return at + half * 8 + static_cast<std::size_t>(std::countr_zero(halves[half])) / 8;
+        }
+      }
       constexpr std::uint64_t kEach = 0x0101010101010101;
       for (; at + 8 <= size; at += 8) {
         std::uint64_t word;
