@@ -144,11 +144,12 @@ NoteStore::ReadNote NoteStore::read_note(std::size_t filled) const {
   return {.date = day >= 0 ? day : values::to_number(date), .day = day, .filled = filled};
 }
 
-bool NoteStore::keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box) {
+NoteStore::Offer NoteStore::keep(std::int32_t today, const ReadNote& note,
+                                 const StopBox& stop_box) {
   ReadNote kept = note;
   switch (aged(file_buffer, note.date, today)) {
     case Aged::kDropped:
-      return true;
+      return Offer::kDropped;
     case Aged::kAsRead:
       break;
     case Aged::kMoved:
@@ -156,11 +157,13 @@ bool NoteStore::keep(std::int32_t today, const ReadNote& note, const StopBox& st
       kept = read_note(std::max<std::size_t>(note.filled, 17));
       break;
   }
-  list_buffer = file_buffer;
-  if (NOTE_LIST.add_unsorted(list_buffer, kept.day, kept.filled)) return true;
+  // Straight from the file buffer: the list buffer, which LIST_ADD takes its copy from, is
+  // given the last note offered when loading ends (see LOAD_NOTES).
+  if (NOTE_LIST.add_unsorted(file_buffer, kept.day, kept.filled)) return Offer::kKept;
   // The list is full: once said, the rest of the file would not fit either.
+  list_buffer = file_buffer;
   stop_box(kInsufficientMemory);
-  return false;
+  return Offer::kListFull;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
@@ -172,6 +175,8 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     stop_box(left_over);
     refuse_saving(kSaveLeftOver, left_over);
   }
+  // Whether the note offered last went into the list.
+  bool last_kept = false;
   if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
@@ -193,16 +198,25 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
           file_buffer = as_read;
           stop_box(kChangedWhileRead);
           refuse_saving(kReadInPart, kChangedWhileRead);
-          keep(today, note, stop_box);
+          const Offer offer = keep(today, note, stop_box);
+          if (offer != Offer::kDropped) last_kept = offer == Offer::kKept;
           break;
         }
         note = read_note(kRecordWidth);  // as the check left it
       }
-      if (!keep(today, note, stop_box)) break;
+      const Offer offer = keep(today, note, stop_box);
+      if (offer == Offer::kListFull) {
+        last_kept = false;
+        break;
+      }
+      if (offer == Offer::kKept) last_kept = true;
     }
     NOTE_FILE.close();
   }
   NOTE_LIST.sort_added();
+  // The list buffer as copying each note into it before LIST_ADD would have left it: the note
+  // added last, which the sort leaves current.
+  if (last_kept) list_buffer = NOTE_LIST.entry(NOTE_LIST.LIST_POSITION());
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {

@@ -105,9 +105,10 @@ class NoteStore {
     std::size_t filled;
   };
   ReadNote read_note(std::size_t filled) const;
-  // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
-  // box, when the list is full, and loading ends.
-  bool keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box);
+  // Ages the note in the file buffer and keeps it in the list unless it is dropped; when the
+  // list is full, the note goes to the list buffer, the stop box says so, and loading ends.
+  enum class Offer { kDropped, kKept, kListFull };
+  Offer keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box);
   // The data file is still the file, with the size and modification time, that was opened.
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);
