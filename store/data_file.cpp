@@ -21,7 +21,6 @@ using controls::kLineFeed;
 using controls::kTab;
 
 constexpr std::size_t kTabStop = 8;
-constexpr std::size_t kReadBlock = 64 * 1024;
 
 // The open of a file for writing was refused, so that reading only may still work.
 bool refused(int error) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,8 @@
 
 namespace store {
 
+// The bytes read ahead from the file at a time.
+inline constexpr std::size_t kReadBlock = 128 * 1024;
 // Width of a record, and so of the file buffer.
 inline constexpr std::size_t kRecordWidth = 93;
 // Characters of a line kept before TAB expansion: the larger of 512 and three record widths.
@@ -118,6 +122,14 @@ class DataFile {
   std::string rename(std::string_view new_name);
 
   bool is_open() const { return fd_ >= 0; }
+  // The read-ahead buffer's memory while the file is closed, for a writer that needs a block
+  // of memory whose pages a large file's reading has put in use already; empty before the
+  // first read.
+  std::span<char> read_ahead_room() {
+    assert(!is_open() && "the buffer is the file's own while it is open");
+    if (!buffer_) return {};
+    return {reinterpret_cast<char*>(buffer_.get()), kReadBlock};
+  }
   // The path of the file that the name stands for now.
   std::string path() const;
 

@@ -222,7 +222,9 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
-  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_);
+  // The lines go out through the read-ahead buffer of the load, whose pages are in use already.
+  SaveOutcome outcome =
+      save_safely(files_, save_paths(), NOTE_LIST, loaded_, NOTE_FILE.read_ahead_room());
   // A file that another program wrote while the list was on the screen became the backup like
   // any previous file; the user is told, since that version is now only there.
   if (outcome.replaced_a_changed_file && outcome.message.empty())

@@ -4,6 +4,7 @@
 // next start.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,9 +46,11 @@ struct SaveOutcome {
 // it was read. A backup that is a second name of the data file (a hard link) keeps the previous
 // file as it is; when the backup's name is the data file itself (the data file is a symbolic
 // link to a file of that name), no backup is made and the message says so. Anything but a
-// regular file under the data file's name is never replaced.
+// regular file under the data file's name is never replaced. The lines are gathered in room,
+// memory the caller lends for the save (in blocks of its size), or, when it is too small for
+// that, in 256 KiB of the save's own.
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded);
+                        const platform::FileStatus& loaded, std::span<char> room = {});
 
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,
