@@ -14,6 +14,7 @@
 #include "app/working_directory.hpp"
 #include "platform/companion.hpp"
 #include "platform/file_system.hpp"
+#include "platform/out_of_memory.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -69,6 +70,8 @@ int run_companion(std::string_view name, char* const argv[]) {
 }
 
 int run_screens() {
+  platform::end_cleanly_when_memory_runs_out(
+      "agendor9: out of memory: the program ends without saving\n", 1);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     platform::write_standard_error(
         "agendor9: needs a terminal on standard input and standard output\n");
@@ -103,6 +106,7 @@ int run_screens() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::end_cleanly_when_memory_runs_out("agendor9: out of memory\n", app::kExitTrouble);
   const app::CommandLine line = app::parse_command_line(argc, argv);
   if (line.mode == app::Mode::kBadUsage) {
     platform::write_standard_error(app::usage_error_text(line.problem));
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
       end_without_clean_up(app::export_notes(platform::system_files(), date, platform::utc_now(),
-                                             AGENDOR9_VERSION, standard_streams()));
+                                             AGENDOR9_VERSION, line.alarms, standard_streams()));
     }
     default:
       end_without_clean_up(run_screens());

@@ -81,6 +81,7 @@ void AnniversaryList::CORRECT_ENTRY() {
   store::NoteList& notes = store_.NOTE_LIST;
   if (!notes.LIST_GET(LIST_TOP).empty()) return;
   const store::NOTE_REC as_it_was = store_.list_buffer;
+  under_correction_ = as_it_was;
   notes.LIST_DELETE();
   GET_NOTE(forms_, store_.list_buffer);
   if (!add_entry()) {
@@ -89,6 +90,7 @@ void AnniversaryList::CORRECT_ENTRY() {
     store_.list_buffer = as_it_was;
     add_entry();
   }
+  under_correction_.reset();
   LIST_TOP = notes.LIST_POSITION();
   REDRAW_LIST();
 }
@@ -117,6 +119,16 @@ bool AnniversaryList::save() {
   forms_.hold_break(false);
   if (!outcome.message.empty()) forms_.MESSAGE_BOX(outcome.message);
   return outcome.saved;
+}
+
+void AnniversaryList::keep_for_the_next_start() {
+  if (under_correction_) {
+    store_.list_buffer = *under_correction_;
+    store_.NOTE_LIST.LIST_ADD();
+  }
+  // No stop from outside in the middle of it (the program ends right after).
+  forms_.machine().process.hold_stops(true);
+  store_.save_interrupted_run();
 }
 
 void AnniversaryList::run() {

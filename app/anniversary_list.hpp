@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "forms/form_service.hpp"
 #include "store/note_store.hpp"
@@ -34,6 +35,10 @@ class AnniversaryList {
   // that fails shows why and the list stays.
   void run();
 
+  // The terminal was closed: the list is kept in AGENDO.SAV when the user changed it, with the
+  // note under correction (out of the list while its form is open) back in as it was.
+  void keep_for_the_next_start();
+
   // Position in NOTE_LIST of the note on the top line: 1 to LIST_COUNT while the list holds
   // notes. 32 bits, since the list holds up to 65535 notes.
   std::int32_t LIST_TOP = 0;
@@ -48,6 +53,7 @@ class AnniversaryList {
 
   forms::FormService& forms_;
   store::NoteStore& store_;
+  std::optional<store::NOTE_REC> under_correction_;
 };
 
 }  // namespace app

@@ -5,13 +5,24 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace app {
 namespace {
 
 // getopt_long's codes of the long options without a short form.
-enum : int { kHelpOption = 256, kVersionOption, kTodayOption, kNextOption, kExportOption };
+enum : int {
+  kHelpOption = 256,
+  kVersionOption,
+  kTodayOption,
+  kNextOption,
+  kExportOption,
+  kNotifyOption,
+  kDaysOption,
+  kAgainOption,
+  kNoAlarmsOption,
+};
 
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
@@ -22,34 +33,48 @@ constexpr option kLongOptions[] = {
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
+    {"notify", no_argument, nullptr, kNotifyOption},
+    {"days", required_argument, nullptr, kDaysOption},
+    {"again", no_argument, nullptr, kAgainOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
 constexpr char kHelp[] =
-    "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical]\n"
+    "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical [--no-alarms]\n"
+    "                          | --notify [--days DAYS] [--again]]\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
     "for a UTF-8 terminal of 80 x 23 or more. It keeps its notes in AGENDO.FIL in\n"
     "the current directory (the previous file as AGENDO.BAK) and announces the notes\n"
-    "of the day when it starts. --today, --next and --export-ical print notes\n"
-    "instead and need no terminal; they only read the file.\n"
+    "of the day when it starts. --today, --next, --export-ical and --notify need no\n"
+    "terminal and only read the file.\n"
     "\n"
     "  -C, --directory=DIR  run as if started in DIR (its AGENDO.FIL, OPTIONS.CTL,\n"
-    "                       help file and greeting program)\n"
+    "                       help file and greeting program); without it, in the\n"
+    "                       directory that AGENDOR9_DIR names, when it is set\n"
     "      --today          print today's notes, one a line, and end\n"
     "      --next=DAYS      print the notes of today and of the next DAYS days (DAYS\n"
     "                       from 1 to 366), one a line, and end\n"
     "      --export-ical    write every note as an iCalendar file (RFC 5545) on\n"
-    "                       standard output, and end\n"
+    "                       standard output, each with an alarm at 09:00 of its day,\n"
+    "                       and end\n"
+    "      --no-alarms      with --export-ical: the events without their alarms\n"
+    "      --notify         show today's notes as desktop notifications, each once,\n"
+    "                       and end\n"
+    "      --days=DAYS      with --notify: the notes of the next DAYS days too (DAYS\n"
+    "                       from 0 to 366)\n"
+    "      --again          with --notify: also the notes notified before\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
-    "Exit status of --today and --next: 0 when a note was printed, 1 when there was\n"
-    "none, 2 for a bad command line or a data file that cannot be read.\n"
-    "See agendor9(1) for the keys.\n";
+    "Exit status of --today, --next and --notify: 0 when a note was printed or\n"
+    "notified, 1 when there was none, 2 for a bad command line or a data file that\n"
+    "cannot be read; 3 when --notify finds no desktop notification service.\n"
+    "See agendor9(1) for the keys and the daily timer of the notifications.\n";
 
 // The name of the option in the argument, without a value given with "=".
 std::string option_name(const char* argument) {
@@ -70,15 +95,36 @@ std::string refusal(int code, char* const argv[]) {
   return "unknown option '" + name + "'";
 }
 
-// The days of --next: a whole number from 1 to kMostDays, in decimal digits only.
-bool read_days(const char* text, int& days) {
+// A number of days from least to kMostDays, in decimal digits only.
+bool read_days(const char* text, int least, int& days) {
   days = 0;
   for (const char* digit = text; *digit != '\0'; ++digit) {
     if (*digit < '0' || *digit > '9') return false;
     days = days * 10 + (*digit - '0');
     if (days > kMostDays) return false;
   }
-  return *text != '\0' && days >= 1;
+  return *text != '\0' && days >= least;
+}
+
+// The mode an option chooses.
+Mode mode_of(int code) {
+  switch (code) {
+    case kHelpOption:
+      return Mode::kHelp;
+    case kVersionOption:
+      return Mode::kVersion;
+    case kExportOption:
+      return Mode::kExportNotes;
+    case kNotifyOption:
+      return Mode::kNotify;
+    default:
+      return Mode::kPrintNotes;
+  }
+}
+
+// The mode each option that only changes a mode goes with.
+Mode mode_changed_by(int code) {
+  return code == kNoAlarmsOption ? Mode::kExportNotes : Mode::kNotify;
 }
 
 CommandLine bad_usage(std::string problem) {
@@ -95,6 +141,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   // The usual start has no arguments: getopt's code is then not even paged in.
   if (argc <= 1) return line;
   std::string mode_option;
+  // The options that change a mode, with the mode each goes with, in their order.
+  std::vector<std::pair<std::string, Mode>> changes;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
@@ -105,24 +153,38 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
+    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption) {
+      for (const auto& change : changes)
+        if (change.first == given) return bad_usage("option '" + given + "' is given twice");
+      changes.emplace_back(given, mode_changed_by(code));
+      if (code == kDaysOption && !read_days(optarg, 0, line.days))
+        return bad_usage(
+            std::string("option '--days' needs a number of days from 0 to 366, not '") + optarg +
+            "'");
+      if (code == kAgainOption) line.again = true;
+      if (code == kNoAlarmsOption) line.alarms = false;
+      continue;
+    }
     if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
     if (!mode_option.empty())
       return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
     mode_option = given;
-    if (code == kNextOption && !read_days(optarg, line.days))
+    if (code == kNextOption && !read_days(optarg, 1, line.days))
       return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
                        optarg + "'");
-    line.mode = code == kHelpOption      ? Mode::kHelp
-                : code == kVersionOption ? Mode::kVersion
-                : code == kExportOption  ? Mode::kExportNotes
-                                         : Mode::kPrintNotes;
+    line.mode = mode_of(code);
   }
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
+  for (const auto& [option, mode] : changes)
+    if (line.mode != mode)
+      return bad_usage("option '" + option + "' goes only with '" +
+                       (mode == Mode::kNotify ? "--notify" : "--export-ical") + "'");
   return line;
 }
 
-std::string_view companion_of(Mode /*mode*/) {
-  return {};
+std::string_view companion_of(Mode mode) {
+  // The notifications need the desktop's bus, which the screens never load.
+  return mode == Mode::kNotify ? "agendor9-notify" : std::string_view();
 }
 
 std::string help_text() {

@@ -14,13 +14,19 @@ enum class Mode {
   kVersion,
   kPrintNotes,   // --today, --next: the notes of the coming days on standard output
   kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
+  kNotify,       // --notify: the coming notes as desktop notifications
   kBadUsage,     // the command line cannot be run; problem says why
 };
 
 struct CommandLine {
   Mode mode = Mode::kScreens;
-  // For kPrintNotes: the days after today whose notes are printed too (0 for --today).
+  // For kPrintNotes and kNotify: the days after today whose notes are printed or notified too
+  // (0 for --today, and for --notify without --days).
   int days = 0;
+  // For kNotify (--again): every note of the days is notified, also one notified before.
+  bool again = false;
+  // For kExportNotes: each event carries its display alarm (none with --no-alarms).
+  bool alarms = true;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

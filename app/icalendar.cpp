@@ -77,7 +77,16 @@ bool on_leap_day(const CalendarEvent& event) {
   return event.month == 2 && event.day == 29;
 }
 
+// A display alarm at 09:00 of the event's day, as the program itself reminds in the morning: nine
+// hours after the start of an all-day event, which a calendar takes in its own time zone.
+void append_alarm(std::string& out, const CalendarEvent& event) {
+  out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
+  append_text_line(out, "DESCRIPTION:", event.summary);
+  out += "TRIGGER:PT9H\r\nEND:VALARM\r\n";
+}
+
 }  // namespace
+
 
 void append_escaped(std::string& out, std::string_view text) {
   static constexpr auto kEscaped = [] {
@@ -136,6 +145,7 @@ void append_event(std::string& out, const CalendarEvent& event, std::string_view
   out += "\r\n";
   append_text_line(out, "SUMMARY:", event.summary);
   if (!event.description.empty()) append_text_line(out, "DESCRIPTION:", event.description);
+  if (event.alarm) append_alarm(out, event);
   out += "END:VEVENT\r\n";
 }
 

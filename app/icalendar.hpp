@@ -1,5 +1,6 @@
 // The notes as an iCalendar file (RFC 5545): one all-day event a note, a yearly rule for the
-// permanent ones, texts escaped, content lines folded at 75 octets, UTF-8 with CR LF. The
+// permanent ones, a display alarm each, texts escaped, content lines folded at 75 octets, UTF-8
+// with CR LF. The
 // calendar is appended piece by piece, so that its writer can send each block as it is made.
 #pragma once
 
@@ -19,6 +20,7 @@ struct CalendarEvent {
   std::string_view summary;      // UTF-8
   std::string_view description;  // UTF-8; no DESCRIPTION when empty
   std::string_view uid;          // letters, digits, '-' and '@': nothing to escape
+  bool alarm = false;            // a display alarm at 09:00 of each of its days
 };
 
 // Appends the text escaped for a TEXT value: backslash, semicolon, comma and line end.

@@ -5,10 +5,14 @@
 #include "app/shell_modes.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/icalendar.hpp"
 #include "platform/cp437.hpp"
+#include "platform/local_time.hpp"
 #include "values/dates.hpp"
 
 namespace app {
@@ -28,6 +32,7 @@ class OutputBlocks {
   std::string& block() { return block_; }
   // Writes the block when it is full; false once standard output has failed.
   bool written_when_full() { return block_.size() < kOutputBlock ? failure_.empty() : written(); }
+  bool failed() const { return !failure_.empty(); }
   // Writes what is left; the exit code, or kExitOutputFailed with the message on standard
   // error when standard output failed.
   int finish(int code) {
@@ -134,6 +139,22 @@ std::string_view field_of(std::string_view kept, std::size_t at, std::size_t wid
   return at < kept.size() ? kept.substr(at, width) : std::string_view{};
 }
 
+// NOTE_KIND of a note's kept characters.
+char kind_of(std::string_view kept) {
+  return kept.size() > 5 ? kept[5] : ' ';
+}
+
+// "agendor9: AGENDO.SAV holds the notes of a run interrupted on 30/12/2026 at 18:45; ..."
+std::string interrupted_run_notice(const platform::FileStatus& kept) {
+  const platform::LocalTime at = platform::local_time_of(kept.modified_ns);
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d at %02d:%02d", at.date.day, at.date.month,
+                at.date.year, at.hour, at.minute);
+  const std::string name = store::clipped(store::kInterruptedFileName);
+  return "agendor9: " + name + " holds the notes of a run interrupted on " + when +
+         "; the next start of agendor9 on a terminal offers to take them\n";
+}
+
 // The field without its trailing blanks, as CLIP gives it.
 std::string_view clipped(std::string_view field) {
   while (!field.empty() && field.back() == ' ')
@@ -144,21 +165,20 @@ std::string_view clipped(std::string_view field) {
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment without trailing blanks, hashed.
-std::uint64_t identity(std::string_view text, std::string_view comment,
-                       const CalendarEvent& event) {
+std::uint64_t identity(std::string_view kept, std::int32_t day) {
   Fnv1a hash;
-  if (!event.yearly) {
+  if (kind_of(kept) == 'S') {
     hash.add("S");
-    hash.add_digits(event.year, 4);
+    hash.add_digits(static_cast<int>(values::YEAR(day)), 4);
   } else {
     hash.add("P");
   }
-  hash.add_digits(event.month, 2);
-  hash.add_digits(event.day, 2);
+  hash.add_digits(static_cast<int>(values::MONTH(day)), 2);
+  hash.add_digits(static_cast<int>(values::DAY(day)), 2);
   hash.add(std::string_view("", 1));
-  hash.add(clipped(text));
+  hash.add(clipped(field_of(kept, 17, 38)));
   hash.add(std::string_view("", 1));
-  hash.add(clipped(comment));
+  hash.add(clipped(field_of(kept, 55, 38)));
   return hash.value();
 }
 
@@ -226,12 +246,15 @@ ReadOnlyNotes::ReadOnlyNotes(platform::FileSystem& files, std::int32_t today)
         trouble_ += error_text;
         trouble_ += '\n';
       });
+  if (const std::optional<platform::FileStatus> kept = store_.interrupted_run())
+    notice_ = interrupted_run_notice(*kept);
 }
 
 int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
                 const ShellStreams& streams) {
   const std::int32_t today = values::TODAY(date);
   const ReadOnlyNotes notes(files, today);
+  if (!notes.notice().empty()) streams.err(notes.notice());
   if (!notes.trouble().empty()) {
     streams.err(notes.trouble());
     return kExitTrouble;
@@ -260,53 +283,84 @@ int print_notes(platform::FileSystem& files, platform::SystemDate& date, int day
   return out.finish(printed ? kExitPrinted : kExitNothing);
 }
 
-int export_notes(platform::FileSystem& files, platform::SystemDate& date,
-                 const platform::UtcTime& now, std::string_view version,
-                 const ShellStreams& streams) {
-  const std::int32_t today = values::TODAY(date);
-  // As the file holds them, so that a permanent note keeps the day it was set on (29 February
-  // stays 29 February); what loading on today would drop is then left out.
+std::string shown(std::string_view cp437) {
+  std::string text;
+  append_shown(text, cp437);
+  return text;
+}
+
+void for_each_identified_note(const ReadOnlyNotes& notes, std::int32_t today,
+                              const EachNote& each) {
+  const store::NoteList& list = notes.list();
+  Occurrences occurrences(list.LIST_COUNT());
+  IdentifiedNote known;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    // Read where the list keeps it, blank behind its kept characters.
+    const std::string_view kept = list.kept_text(n);
+    known.note = list.entry(n);
+    store::NOTE_REC aged = known.note;
+    if (store::age(aged, today) == store::Fate::kDrop) continue;
+    known.stored_day = store::stored_day_number(kept.substr(0, 5));
+    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    known.uid.clear();
+    if (known.stored_day != 0) {
+      const std::uint64_t hash = identity(kept, known.stored_day);
+      make_uid(known.uid, hash, occurrences.next(hash));
+    }
+    each(known, kept);
+  }
+}
+
+IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today,
+                                 const std::function<bool(const IdentifiedNote&)>& wanted) {
   const ReadOnlyNotes notes(files, store::kNoDay);
+  IdentifiedNotes identified{.notes = {}, .trouble = notes.trouble(), .notice = notes.notice()};
+  if (!identified.trouble.empty()) return identified;
+  for_each_identified_note(notes, today,
+                           [&identified, &wanted](const IdentifiedNote& note, std::string_view) {
+                             if (wanted(note)) identified.notes.push_back(note);
+                           });
+  return identified;
+}
+
+int export_notes(platform::FileSystem& files, platform::SystemDate& date,
+                 const platform::UtcTime& now, std::string_view version, bool alarms,
+                 const ShellStreams& streams) {
+  const ReadOnlyNotes notes(files, store::kNoDay);
+  if (!notes.notice().empty()) streams.err(notes.notice());
   if (!notes.trouble().empty()) {
     streams.err(notes.trouble());
     return kExitTrouble;
   }
-  const store::NoteList& list = notes.list();
   OutputBlocks out(streams);
   const std::string stamp = utc_value(now);
   append_calendar_start(out.block(), version);
-  Occurrences occurrences(list.LIST_COUNT());
-  std::string summary, description, uid;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    // Read where the list keeps it, blank behind its kept characters.
-    const std::string_view note = list.kept_text(n);
-    if (store::expired(note, today)) continue;
-    const std::int32_t day = store::stored_day_number(note.substr(0, 5));
-    if (day == 0) {
-      std::string left_out = "agendor9: a note without a valid date is left out: ";
-      append_shown(left_out, note);
-      streams.err(left_out + "\n");
-      continue;
-    }
-    const std::string_view text = field_of(note, 17, 38);
-    const std::string_view comment = field_of(note, 55, 38);
-    summary.clear();
-    append_shown(summary, text);
-    description.clear();
-    append_shown(description, comment);
-    CalendarEvent event{.year = static_cast<int>(values::YEAR(day)),
-                        .month = static_cast<int>(values::MONTH(day)),
-                        .day = static_cast<int>(values::DAY(day)),
-                        .yearly = note.size() <= 5 || note[5] != 'S',
-                        .summary = summary,
-                        .description = description,
-                        .uid = {}};
-    const std::uint64_t hash = identity(text, comment, event);
-    make_uid(uid, hash, occurrences.next(hash));
-    event.uid = uid;
-    append_event(out.block(), event, stamp);
-    if (!out.written_when_full()) break;
-  }
+  std::string summary, description;
+  for_each_identified_note(
+      notes, values::TODAY(date), [&](const IdentifiedNote& known, std::string_view kept) {
+        if (out.failed()) return;
+        if (known.stored_day == 0) {
+          std::string left_out = "agendor9: a note without a valid date is left out: ";
+          append_shown(left_out, kept);
+          streams.err(left_out + "\n");
+          return;
+        }
+        summary.clear();
+        append_shown(summary, field_of(kept, 17, 38));
+        description.clear();
+        append_shown(description, field_of(kept, 55, 38));
+        append_event(out.block(),
+                     {.year = static_cast<int>(values::YEAR(known.stored_day)),
+                      .month = static_cast<int>(values::MONTH(known.stored_day)),
+                      .day = static_cast<int>(values::DAY(known.stored_day)),
+                      .yearly = kind_of(kept) != 'S',
+                      .summary = summary,
+                      .description = description,
+                      .uid = known.uid,
+                      .alarm = alarms},
+                     stamp);
+        out.written_when_full();
+      });
   append_calendar_end(out.block());
   return out.finish(kExitPrinted);
 }

@@ -15,6 +15,7 @@ set(layers
   "platform/terminal      platform platform/terminal"
   "platform/headless      platform platform/headless"
   "platform/save_pauses   platform platform/save_pauses"
+  "platform/session_bus   platform platform/session_bus"
   "values                 platform values"
   "forms                  platform values forms"
   "store                  platform values store"
@@ -27,6 +28,8 @@ set(layers
   "tests/options          platform values options"
   "tests/e2e              platform platform/terminal tests/e2e tests/support"
   "tests/support          platform platform/headless values store tests/support"
+  "notify                 platform values store app notify"
+  "notify/main            platform platform/terminal platform/session_bus values store app notify"
   "bench                  platform platform/terminal platform/headless values forms store app")
 # A further program's folder: as app, with the real machine for its entry, and itself.
 set(further_program platform platform/terminal values forms store app)

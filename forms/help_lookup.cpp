@@ -23,16 +23,22 @@ std::string HelpLookup::topic_in_force(std::string_view from_screens) const {
 }
 
 std::optional<std::string_view> HelpLookup::find(std::string_view name, HelpTopic& topic) const {
-  const std::optional<std::string> file =
-      read_help_file(files_, environment_, file_, own_directories_);
-  if (!file) return settings_.help_file_not_found;
-  switch (find_topic(*file, name, topic)) {
-    case HelpSearch::kNotHelpFile:
-      return settings_.not_a_help_file;
-    case HelpSearch::kNoTopic:
-      return settings_.topic_not_found;
-    case HelpSearch::kFound:
-      break;
+  try {
+    const std::optional<std::string> file =
+        read_help_file(files_, environment_, file_, own_directories_);
+    if (!file) return settings_.help_file_not_found;
+    switch (find_topic(*file, name, topic)) {
+      case HelpSearch::kNotHelpFile:
+        return settings_.not_a_help_file;
+      case HelpSearch::kNoTopic:
+        return settings_.topic_not_found;
+      case HelpSearch::kFound:
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    // The help file and its topic are read anew at each F1: the program goes on without them.
+    topic = {};
+    return kNoMemoryForHelp;
   }
   return std::nullopt;
 }

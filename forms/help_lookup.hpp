@@ -14,6 +14,9 @@
 
 namespace forms {
 
+// Why no help is shown where memory is short for the help file and its topic.
+inline constexpr std::string_view kNoMemoryForHelp = "INSUFFICIENT MEMORY";
+
 class HelpLookup {
  public:
   HelpLookup(platform::FileSystem& files, const platform::Environment& environment,
@@ -24,7 +27,7 @@ class HelpLookup {
   // The topic the screens name (the current field's or screen's), else SET_HELP's.
   std::string topic_in_force(std::string_view from_screens) const;
   // Reads the topic from the help file: none when found, else the national settings' message
-  // for a missing file, a file that is no help file or a missing topic.
+  // for a missing file, a file that is no help file or a missing topic, or kNoMemoryForHelp.
   std::optional<std::string_view> find(std::string_view name, HelpTopic& topic) const;
 
  private:

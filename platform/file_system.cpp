@@ -18,6 +18,10 @@ int FileSystem::change_mode(int, unsigned) {
   return -ENOSYS;
 }
 
+int FileSystem::make_directory(const std::string&, unsigned) {
+  return -ENOSYS;
+}
+
 std::string FileSystem::link_target(const std::string&) {
   return {};
 }
@@ -181,6 +185,9 @@ class SystemFiles final : public FileSystem {
   }
   int link(const std::string& existing, const std::string& new_path) override {
     return ::link(existing.c_str(), new_path.c_str()) < 0 ? failure() : 0;
+  }
+  int make_directory(const std::string& path, unsigned mode) override {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) < 0 ? failure() : 0;
   }
   int sync_directory(const std::string& path) override {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

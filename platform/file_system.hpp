@@ -50,6 +50,9 @@ class FileSystem {
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int link(const std::string& existing, const std::string& new_path) = 0;
+  // Makes the directory with the permission bits (mkdir(2)): 0, or -errno (-EEXIST when the
+  // name is taken). File services without directories of their own keep the refusal -ENOSYS.
+  virtual int make_directory(const std::string& path, unsigned mode);
   // Flushes a directory's entries to disk (after a rename in it).
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.

@@ -55,6 +55,11 @@ int ForwardingFiles::link(const std::string& existing, const std::string& new_pa
   return next_.link(existing, new_path);
 }
 
+int ForwardingFiles::make_directory(const std::string& path, unsigned mode) {
+  if (int error = before({.call = FileCall::kMakeDirectory, .path = path})) return error;
+  return next_.make_directory(path, mode);
+}
+
 int ForwardingFiles::sync_directory(const std::string& path) {
   if (int error = before({.call = FileCall::kSyncDirectory, .path = path})) return error;
   return next_.sync_directory(path);

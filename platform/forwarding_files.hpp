@@ -25,13 +25,15 @@ enum class FileCall : std::size_t {
   kSyncDirectory,
   kStatus,
   kChangeMode,
+  kMakeDirectory,
 };
-inline constexpr std::size_t kFileCallKinds = 12;
+inline constexpr std::size_t kFileCallKinds = 13;
 
 // One call as it is announced: its kind and what it acts on.
 struct FileRequest {
   FileCall call = FileCall::kOpen;
-  std::string_view path{};        // open, remove, status, sync_directory; rename's and link's first
+  std::string_view path{};  // open, remove, status, sync_directory, make_directory; rename's and
+                            // link's first
   std::string_view other_path{};  // rename's new name, link's new path
   int fd = -1;                    // read, write, seek, sync, change_mode, close
   int open_flags = 0;
@@ -51,6 +53,7 @@ class ForwardingFiles : public FileSystem {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int link(const std::string& existing, const std::string& new_path) override;
+  int make_directory(const std::string& path, unsigned mode) override;
   int sync_directory(const std::string& path) override;
   int status(const std::string& path, FileStatus& status) override;
   // Passed on unannounced: they change nothing.

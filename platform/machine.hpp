@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ class Display {
   // program goes on, for a picture that is to be seen only in passing; keys typed meanwhile
   // wait for their turn. A display without a clock of its own only presents.
   virtual void hold_frame() { present(); }
+  // Tells the title and body (UTF-8) also as a notification of the terminal's own where the
+  // terminal passes those on to the desktop, so that the user sees an alert while the window is
+  // hidden; nothing elsewhere.
+  virtual void notify_desktop(std::string_view /*title*/, std::string_view /*body*/) {}
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
@@ -157,6 +162,12 @@ class Process {
   // While held, a stop from outside (job control) waits until the hold ends, so that the
   // program never stops in the middle of a save.
   virtual void hold_stops(bool hold) = 0;
+  // What the program does when its terminal is closed (SIGHUP, or the terminal's end read) or
+  // it is told to end (SIGTERM), before it ends by that signal: the deed runs at the program's
+  // next wait (for a key, the timer, a frame), so never in the middle of a save, with the
+  // terminal given back. Without one (at first, and after an empty one) such a signal ends the
+  // program at once, as every other ending signal does.
+  virtual void set_on_hang_up(std::function<void()> deed) = 0;
 };
 
 // Everything the program may use of the machine it runs on.

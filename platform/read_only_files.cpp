@@ -24,6 +24,7 @@ int ReadOnlyFiles::before(const FileRequest& request) {
     case FileCall::kRename:
     case FileCall::kLink:
     case FileCall::kSyncDirectory:
+    case FileCall::kMakeDirectory:
       return -EROFS;
   }
   return -EROFS;

@@ -39,6 +39,19 @@ std::string environment_value(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+Environment& system_environment() {
+  class SystemEnvironment final : public Environment {
+   public:
+    std::optional<std::string> get(std::string_view name) const override {
+      const char* value = std::getenv(std::string(name).c_str());
+      if (value == nullptr) return std::nullopt;
+      return std::string(value);
+    }
+  };
+  static SystemEnvironment environment;
+  return environment;
+}
+
 std::string change_directory(const std::string& path) {
   return ::chdir(path.c_str()) == 0 ? std::string() : std::strerror(errno);
 }

@@ -1,10 +1,12 @@
 // What a run of the program from a shell needs of the system besides its files: standard output
 // written in full (a reader that went away is an error to report, not a silent end), standard
-// error, the working directory, and the clock in UTC.
+// error, the environment, the working directory, and the clock in UTC.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/machine.hpp"
 
 namespace platform {
 
@@ -14,6 +16,8 @@ std::string write_standard_output(std::string_view bytes);
 void write_standard_error(std::string_view message);
 // The value of the environment variable; empty when it is not set.
 std::string environment_value(const char* name);
+// The process's environment variables as the machine's environment.
+Environment& system_environment();
 // Makes the directory the working directory; empty, or the system's reason it could not.
 std::string change_directory(const std::string& path);
 

@@ -22,10 +22,15 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build)
+# libsystemd-dev: sd-bus, through which the notification program reaches the desktop; pkg-config
+# finds it (and libvterm for the end-to-end tests).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
-# dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. pkg-config finds
-# libvterm for the end-to-end tests (no package above brings it).
+# dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. The notifications'
+# tests run a session bus of their own (dbus) with Debian's notification service dunst under
+# Xvfb, once in kitty; systemd's systemd-analyze checks the timer's units (and, through man-db,
+# the manual page they name).
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
-               pkg-config libvterm-dev faketime tmux python3-icalendar dpkg-dev)
+               libvterm-dev faketime tmux python3-icalendar dpkg-dev dbus dunst xvfb kitty
+               systemd man-db)

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace store {
@@ -290,7 +291,11 @@ int DataFile::byte_after_filling(std::int64_t offset) {
 
 std::string DataFile::fill_buffer(std::int64_t offset) {
   forget_buffer();
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadBlock);
+  try {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadBlock);
+  } catch (const std::bad_alloc&) {
+    return std::string(kInsufficientMemory);
+  }
   long long at = files_.seek(fd_, offset, SEEK_SET);
   if (at < 0) return platform::error_text(static_cast<int>(at));
   long result = files_.read(fd_, buffer_.get(), kReadBlock);

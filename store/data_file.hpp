@@ -41,6 +41,7 @@ inline constexpr std::string_view kEndOfFile = "END OF FILE";
 inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
 inline constexpr std::string_view kIsADirectory = "FILE IS A DIRECTORY";
 inline constexpr std::string_view kNotARegularFile = "NOT A REGULAR FILE";
+inline constexpr std::string_view kInsufficientMemory = "INSUFFICIENT MEMORY";
 
 // Why a file that is there but is no regular file holds no notes.
 inline std::string_view not_regular_text(const platform::FileStatus& status) {

@@ -63,6 +63,15 @@ void NoteList::order_by_days() {
   current_ = static_cast<int>(last_place) + 1;
 }
 
+bool NoteList::make_places() {
+  try {
+    order_.reserve(std::max<std::size_t>(64, 2 * order_.capacity()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 bool NoteList::count_days() {
   day_counts_.reset(static_cast<std::uint16_t*>(std::calloc(kDayNumbers, sizeof(std::uint16_t))));
   return day_counts_ != nullptr;
@@ -72,6 +81,24 @@ bool NoteList::count_days() {
 // character by character on their unsigned codes, so the five characters read as one big-endian
 // number are the sort key; the place in the file below them keeps equal dates in file order.
 void NoteList::order_by_text() {
+  try {
+    order_by_keys();
+  } catch (const std::bad_alloc&) {
+    // No room for the keys of the fast sort: the notes, all loaded, are sorted where the list's
+    // order has room for them. The standard stable sort asks for its buffer without throwing
+    // and does without one.
+    order_.resize(static_cast<std::size_t>(unsorted_));
+    std::size_t place = 0;
+    for_each_kept([&](std::uint32_t address, const char*) { order_[place++] = address; });
+    const std::uint32_t last = order_.back();
+    std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return date_before(date_at(a), date_at(b));
+    });
+    current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
+  }
+}
+
+void NoteList::order_by_keys() {
   std::vector<std::uint32_t> addresses;
   addresses.reserve(static_cast<std::size_t>(unsorted_));
   for_each_kept([&](std::uint32_t address, const char*) { addresses.push_back(address); });
@@ -127,6 +154,7 @@ std::string NoteList::LIST_ADD() {
     return std::string(kInsufficientMemory);
   }
   current_ = static_cast<int>(position) + 1;
+  changed_ = true;
   return {};
 }
 
@@ -144,6 +172,7 @@ std::string NoteList::LIST_DELETE() {
   if (current_ == 0) return std::string(kEntryNotAvailable);
   order_.erase(order_.begin() + (current_ - 1));
   current_ = 0;
+  changed_ = true;
   return {};
 }
 

@@ -20,7 +20,6 @@
 
 namespace store {
 
-inline constexpr std::string_view kInsufficientMemory = "INSUFFICIENT MEMORY";
 inline constexpr std::string_view kEntryNotFound = "ENTRY NOT FOUND";
 inline constexpr std::string_view kEntryNotAvailable = "ENTRY NOT AVAILABLE";
 
@@ -46,6 +45,9 @@ class NoteList {
   int LIST_POSITION() const { return current_; }
   // Blanks every field of the list buffer.
   void CLEAR_REC();
+  // An entry was inserted by LIST_ADD or removed by LIST_DELETE: the list is no longer the one
+  // that was loaded (whose moves and expiries are the load's own, not the user's).
+  bool changed() const { return changed_; }
 
   // Entry n, 1 to LIST_COUNT, read without touching the buffer or the current entry.
   NOTE_REC entry(int n) const;
@@ -87,6 +89,7 @@ class NoteList {
     assert(day == five_digit_day(record.NOTE_DATE()) && "the day its date names");
     if (unsorted_ >= kMaxEntries) return false;
     if (!day_counts_ && !count_days()) return false;
+    if (static_cast<std::size_t>(unsorted_) == order_.capacity() && !make_places()) return false;
     try {
       keep_record(record, filled);
     } catch (const std::bad_alloc&) {
@@ -102,7 +105,10 @@ class NoteList {
     }
     return true;
   }
-  // Linear when every date is a five-digit day number, O(n log n) otherwise.
+  // How many records add_unsorted has kept so far (the list holds none of them yet).
+  int loaded_unsorted() const { return unsorted_; }
+  // Linear when every date is a five-digit day number, O(n log n) otherwise; where memory is
+  // short for that, in place in O(n log² n). Never fails.
   void sort_added();
 
  private:
@@ -159,6 +165,9 @@ class NoteList {
   void start_block();
   // Makes the count of each day's notes for a load; false when there is no memory for it.
   bool count_days();
+  // Makes room in the list's order for twice as many records kept by add_unsorted (room only:
+  // no page of it is touched before the sort); false when there is no memory for it.
+  bool make_places();
   const char* place(std::uint32_t address) const {
     return blocks_[address / kBlockBytes].get() + address % kBlockBytes;
   }
@@ -174,6 +183,7 @@ class NoteList {
   // their dates as text when a date is not five digits.
   void order_by_days();
   void order_by_text();
+  void order_by_keys();
 
   NOTE_REC& buffer_;
   std::vector<std::unique_ptr<char[]>> blocks_;
@@ -194,6 +204,7 @@ class NoteList {
   // The address of entry n, at n - 1: the list's order.
   std::vector<std::uint32_t> order_;
   int current_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace store

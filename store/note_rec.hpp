@@ -107,5 +107,8 @@ inline std::string clipped(const FileName& name) {
 
 inline constexpr FileName kDataFileName = file_name("AGENDO.FIL");
 inline constexpr FileName kBackupFileName = file_name("AGENDO.BAK");
+// The list of a run that was closed from outside with changes of the user's, kept for the next
+// start beside the data file.
+inline constexpr FileName kInterruptedFileName = file_name("AGENDO.SAV");
 
 }  // namespace store

@@ -105,10 +105,18 @@ SavePaths NoteStore::save_paths() const {
   return save_paths_of(files_, directory_, clipped(DATA_NAME), clipped(BACKUP_NAME));
 }
 
+// The kept list has its name for the backup's too: a list kept before is replaced by the newer
+// one in the one rename, and nothing is left beside it.
+SavePaths NoteStore::interrupted_paths() const {
+  const std::string name = clipped(kInterruptedFileName);
+  return {save_paths().directory, name, name};
+}
+
 void NoteStore::refuse_saving(std::string_view why, std::string_view reason) {
   if (!save_refusal_.empty()) return;
   save_refusal_ = "NOT SAVED, ";
-  save_refusal_ += clipped(DATA_NAME);
+  // The file that was being read: the data file, or the kept notes of an interrupted run.
+  save_refusal_ += clipped(FILE_NAME);
   save_refusal_ += why;
   save_refusal_ += reason;
 }
@@ -160,14 +168,18 @@ NoteStore::Offer NoteStore::keep(std::int32_t today, const ReadNote& note,
   // Straight from the file buffer: the list buffer, which LIST_ADD takes its copy from, is
   // given the last note offered when loading ends (see LOAD_NOTES).
   if (NOTE_LIST.add_unsorted(file_buffer, kept.day, kept.filled)) return Offer::kKept;
-  // The list is full: once said, the rest of the file would not fit either.
+  // The list is full: once said, the rest of the file would not fit either. Where memory ran
+  // out before the list's last place, the rest of the file is there still, and a save would
+  // lose it; past the last place, no run could ever hold it.
   list_buffer = file_buffer;
   stop_box(kInsufficientMemory);
+  if (NOTE_LIST.loaded_unsorted() < NoteList::kMaxEntries)
+    refuse_saving(kReadInPart, kInsufficientMemory);
   return Offer::kListFull;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
-                           const StopBox& stop_box) {
+                           const StopBox& stop_box, Source source) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
   std::string left_over =
       access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
@@ -177,7 +189,15 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
   }
   // Whether the note offered last went into the list.
   bool last_kept = false;
-  if (open_data_file(left_over.empty() && access_ == Access::kReadWrite, stop_box)) {
+  // A keeping of an interrupted run that was itself cut short leaves only its temporary file.
+  if (access_ == Access::kReadWrite) recover_interrupted_save(files_, interrupted_paths());
+  if (source == Source::kInterruptedRun && interrupted_run()) {
+    FILE_NAME = kInterruptedFileName;
+    took_interrupted_run_ = true;
+  }
+  const bool may_create =
+      left_over.empty() && access_ == Access::kReadWrite && !took_interrupted_run_;
+  if (open_data_file(may_create, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
@@ -217,14 +237,57 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
   // The list buffer as copying each note into it before LIST_ADD would have left it: the note
   // added last, which the sort leaves current.
   if (last_kept) list_buffer = NOTE_LIST.entry(NOTE_LIST.LIST_POSITION());
+  if (took_interrupted_run_) {
+    // The data file as it is now is the one that the next save replaces as the previous one.
+    FILE_NAME = DATA_NAME;
+    files_.status(NOTE_FILE.path(), loaded_);
+  }
+}
+
+std::optional<platform::FileStatus> NoteStore::interrupted_run() const {
+  platform::FileStatus status;
+  if (files_.status(interrupted_paths().data, status) != 0 || !status.is_regular) return {};
+  return status;
+}
+
+std::string NoteStore::discard_interrupted_run() {
+  const int removed = files_.remove(interrupted_paths().data);
+  return platform::cause_of(removed) == platform::Cause::kMissing ? std::string()
+                                                                  : platform::error_text(removed);
+}
+
+SaveOutcome NoteStore::save_interrupted_run() {
+  assert(access_ == Access::kReadWrite && "a store that only reads never saves");
+  if (!save_refusal_.empty() || !NOTE_LIST.changed()) return {};
+  const SavePaths paths = interrupted_paths();
+  const std::string data_path = save_paths().data;
+  platform::FileStatus kept, data;
+  for (auto [path, status] : {std::pair{&paths.data, &kept}, std::pair{&data_path, &data}})
+    if (int looked = files_.status(*path, *status); looked < 0)
+      return {false, platform::error_text(looked)};
+  // What is there is the version to replace, whoever wrote it; the notes are no more open to
+  // others in it than in the data file; and with no backup by design, none is missed.
+  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, kept, data.exists ? data.mode : 0666);
+  if (outcome.saved) outcome.message.clear();
+  return outcome;
+}
+
+std::string NoteStore::remove_taken_run() {
+  took_interrupted_run_ = false;
+  const std::string failure = discard_interrupted_run();
+  if (failure.empty()) return {};
+  return "SAVED, BUT " + clipped(kInterruptedFileName) + " NOT REMOVED: " + failure;
 }
 
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
   // The lines go out through the read-ahead buffer of the load, whose pages are in use already.
-  SaveOutcome outcome =
-      save_safely(files_, save_paths(), NOTE_LIST, loaded_, NOTE_FILE.read_ahead_room());
+  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_, kNewFileMode,
+                                    NOTE_FILE.read_ahead_room());
+  if (outcome.saved && took_interrupted_run_)
+    if (std::string failure = remove_taken_run(); !failure.empty() && outcome.message.empty())
+      outcome.message = failure;
   // A file that another program wrote while the list was on the screen became the backup like
   // any previous file; the user is told, since that version is now only there.
   if (outcome.replaced_a_changed_file && outcome.message.empty())

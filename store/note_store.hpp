@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ enum class Access {
   // finished, written or saved (SAVE_NOTES is not called).
   kReadOnly,
 };
+
+// Where LOAD_NOTES reads the notes from: the data file, or the notes that a run closed from
+// outside kept in AGENDO.SAV (taken at the next start as the list, as if loaded).
+enum class Source { kDataFile, kInterruptedRun };
 
 // The day that LOAD_NOTES is given to keep every note as the file holds it: none is checked,
 // dropped or moved.
@@ -65,12 +70,16 @@ class NoteStore {
   // finished or undone; blank lines are dropped; a one-time note of a past day is dropped; a
   // permanent note of a past day moves to its first anniversary on or after today (a note whose
   // date is no day number stays as it is); each note of today goes to the check first. A data
-  // file that exists but cannot be opened (also one that is not a regular file), a read error,
-  // a file changed by another program during the check of today's notes, and the first note
-  // past the last place of the list show the stop box and end loading; after all but the last
-  // SAVE_NOTES is refused for the run, since the file was not read in full. With
+  // file that exists but cannot be opened (also one that is not a regular file), a read error
+  // (memory for the read-ahead block included), a file changed by another program during the
+  // check of today's notes, a note that memory has no room for ("INSUFFICIENT MEMORY") and the
+  // first note past the last place of the list show the stop box and end loading; after all
+  // but the last SAVE_NOTES is refused for the run, since the file was not read in full. With
   // Access::kReadOnly nothing is made or finished: a missing file leaves the list empty.
-  void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box);
+  // From Source::kInterruptedRun the notes are read from AGENDO.SAV (the data file when it has
+  // gone meanwhile), and the data file as it is now is the one the next save replaces.
+  void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box,
+                  Source source = Source::kDataFile);
 
   // Writes NOTE_LIST as the data file and keeps the previous one as the backup, safely: on any
   // failure before the new file is in place both files stay exactly as they were. Does nothing
@@ -83,6 +92,18 @@ class NoteStore {
 
   // Why SAVE_NOTES is refused in this run; empty when it is not.
   const std::string& save_refusal() const { return save_refusal_; }
+
+  // AGENDO.SAV beside the data file (where the notes really are), left by a run that was closed
+  // from outside: its status when it is there as a regular file.
+  std::optional<platform::FileStatus> interrupted_run() const;
+  // Removes AGENDO.SAV; empty, or why it could not.
+  std::string discard_interrupted_run();
+  // For a run closed from outside: writes NOTE_LIST to AGENDO.SAV through the steps of the safe
+  // save (a kept list there is replaced; the data file and the backup are never touched), when
+  // the user changed the list in this run and its save is not refused; nothing otherwise.
+  // saved tells whether it was written. A save after the notes were taken from AGENDO.SAV
+  // removes it.
+  SaveOutcome save_interrupted_run();
 
   NOTE_REC file_buffer;
   NOTE_REC list_buffer;
@@ -113,6 +134,9 @@ class NoteStore {
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);
   SavePaths save_paths() const;
+  SavePaths interrupted_paths() const;
+  // After a save of the notes taken from AGENDO.SAV: that file goes; why it could not, or empty.
+  std::string remove_taken_run();
 
   platform::FileSystem& files_;
   std::string directory_;
@@ -120,6 +144,7 @@ class NoteStore {
   std::string save_refusal_;
   // The data file as it was opened for loading (missing when it was not).
   platform::FileStatus loaded_;
+  bool took_interrupted_run_ = false;
 };
 
 }  // namespace store

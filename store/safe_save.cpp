@@ -10,6 +10,8 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace store {
 namespace {
@@ -90,7 +92,13 @@ std::string write_lines(platform::FileSystem& files, int fd, const NoteList& lis
                         std::span<char> room) {
   // How many entries ahead of the one copied their characters are fetched.
   constexpr int kFetchAhead = 16;
-  LineBlock block(room);
+  std::optional<LineBlock> made;
+  try {
+    made.emplace(room);
+  } catch (const std::bad_alloc&) {
+    return std::string(kInsufficientMemory);
+  }
+  LineBlock& block = *made;
   const int count = list.LIST_COUNT();
   for (int n = 1; n <= count; ++n) {
     if (n + kFetchAhead <= count) list.prefetch_text(n + kFetchAhead);
@@ -200,7 +208,8 @@ SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
 }
 
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded, std::span<char> room) {
+                        const platform::FileStatus& loaded, unsigned new_mode,
+                        std::span<char> room) {
   platform::FileStatus data, backup;
   for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.backup, &backup}})
     if (int looked = files.status(*path, *status); looked < 0)
@@ -208,7 +217,7 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
   // A device or a pipe put in the data file's place is not ours to replace.
   if (data.exists && !data.is_regular) return not_saved(std::string(not_regular_text(data)));
   // Exclusive: a file of that name is never written over, whoever left it there.
-  int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : 0666);
+  int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : new_mode);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
   if (std::string failure = fill_fresh(files, fd, data, list, room); !failure.empty()) {
     files.remove(paths.fresh);

@@ -30,6 +30,9 @@ struct SavePaths {
 SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
                         std::string_view data_name, std::string_view backup_name);
 
+// The permission bits of a data file that a save makes where there was none.
+inline constexpr unsigned kNewFileMode = 0666;
+
 struct SaveOutcome {
   // The data file holds the list.
   bool saved = false;
@@ -46,11 +49,13 @@ struct SaveOutcome {
 // it was read. A backup that is a second name of the data file (a hard link) keeps the previous
 // file as it is; when the backup's name is the data file itself (the data file is a symbolic
 // link to a file of that name), no backup is made and the message says so. Anything but a
-// regular file under the data file's name is never replaced. The lines are gathered in room,
-// memory the caller lends for the save (in blocks of its size), or, when it is too small for
-// that, in 256 KiB of the save's own.
+// regular file under the data file's name is never replaced. A data file that the save makes
+// where there was none gets new_mode's permission bits, as far as the umask lets it. The lines
+// are gathered in room, memory the caller lends for the save (in blocks of its size), or, when
+// it is too small for that, in 256 KiB of the save's own.
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded, std::span<char> room = {});
+                        const platform::FileStatus& loaded, unsigned new_mode = kNewFileMode,
+                        std::span<char> room = {});
 
 // Finishes or undoes a save that was interrupted, so that the data file holds complete content
 // and no temporary file is left: a new content that had not replaced the data file is removed,

@@ -8,6 +8,7 @@
 
 #include "forms/form_service.hpp"
 #include "greeting/greeting.hpp"
+#include "platform/out_of_memory.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #include "values/national.hpp"
@@ -60,6 +61,7 @@ int bad_usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::end_cleanly_when_memory_runs_out("BRINDOX2.EXE: out of memory\n", 1);
   opterr = 0;
   const int code = getopt_long(argc, argv, "+", kLongOptions, nullptr);
   if (code == '?') return bad_usage("unknown option '" + std::string(argv[optind - 1]) + "'");

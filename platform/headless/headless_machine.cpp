@@ -100,6 +100,15 @@ bool RecordingCommands::run(std::string_view program) {
   return true;
 }
 
+void ThrowingProcess::hang_up() {
+  if (on_hang_up_) {
+    const std::function<void()> deed = std::move(on_hang_up_);
+    on_hang_up_ = nullptr;
+    deed();
+  }
+  throw ProgramEnded{kHungUp};
+}
+
 std::optional<std::string> MapEnvironment::get(std::string_view name) const {
   auto found = values.find(name);
   if (found == values.end()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,7 +44,12 @@ class HeadlessDisplay final : public Display {
     present();
     if (on_hold) on_hold();
   }
+  void notify_desktop(std::string_view title, std::string_view body) override {
+    desktop_notifications.push_back({std::string(title), std::string(body)});
+  }
   int frames() const { return frames_; }
+  // The title and body of each notification told, in their order.
+  std::vector<std::pair<std::string, std::string>> desktop_notifications;
   std::function<void()> on_hold;
   std::function<void()> on_present;
   // Row r (1..25) as UTF-8 text, code page 437 shown as Unicode.
@@ -174,11 +180,22 @@ class MapEnvironment final : public Environment {
   std::map<std::string, std::string, std::less<>> values;
 };
 
+// ProgramEnded's code for a program that a hang-up ended: the status a shell reports for it
+// (128 and SIGHUP).
+inline constexpr int kHungUp = 129;
+
 class ThrowingProcess final : public Process {
  public:
   [[noreturn]] void exit(int code) override { throw ProgramEnded{code}; }
   void hold_stops(bool hold) override { stops_held = hold; }
+  void set_on_hang_up(std::function<void()> deed) override { on_hang_up_ = std::move(deed); }
+  // The terminal closed while the program waits: the deed it set runs, then the program ends
+  // (ProgramEnded with kHungUp is thrown).
+  [[noreturn]] void hang_up();
   bool stops_held = false;
+
+ private:
+  std::function<void()> on_hang_up_;
 };
 
 // All of it in one object; machine() hands it to the program. Files are the system's unless a

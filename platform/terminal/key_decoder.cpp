@@ -271,6 +271,8 @@ std::string describe(const KeyEvent& event) {
     case KeyEvent::Kind::kCursorStyleReply:
       std::snprintf(text, sizeof text, "CursorStyle %u", event.code);
       return text;
+    case KeyEvent::Kind::kNotifyingTerminal:
+      return "NotifyingTerminal";
     case KeyEvent::Kind::kPasteStart:
       return "PasteStart";
     case KeyEvent::Kind::kPasteEnd:
@@ -318,7 +320,7 @@ void KeyDecoder::reset() {
   intermediate_ = 0;
   overlong_ = false;
   alt_ = false;
-  dcs_ = false;
+  string_kind_ = 0;
   string_.clear();
   after_escape_ = false;
 }
@@ -417,10 +419,10 @@ void KeyDecoder::escape(std::uint8_t byte) {
       state_ = State::kSs3;
       return;
     case 'P':
-      dcs_ = true;
+    case ']':
+      string_kind_ = static_cast<char>(byte);
       state_ = State::kString;
       return;
-    case ']':
     case '_':
     case '^':
       state_ = State::kString;
@@ -578,20 +580,33 @@ void KeyDecoder::string(std::uint8_t byte) {
     return;
   }
   if (byte == 0x07) {
+    if (string_kind_ == ']') end_string();
     reset();
   } else if (byte == 0x1B) {
     state_ = State::kStringEsc;
-  } else if (dcs_ && string_.size() < kLongestParameters) {
+  } else if (string_kind_ != 0 && string_.size() < kLongestParameters) {
     string_ += static_cast<char>(byte);
   }
 }
 
-// A DCS that ends: the reply to the cursor-style query is "1$r" Ps " q" (0$r: not known).
+// A string that ends: the reply to the cursor-style query is the DCS "1$r" Ps " q" (0$r: not
+// known); XTVERSION's is the DCS ">|" name; OSC 99's query is answered with an OSC 99 whose
+// first part holds p=?.
 void KeyDecoder::end_string() {
   constexpr std::string_view kValid = "1$r";
   constexpr std::string_view kStyleEnd = " q";
+  constexpr std::string_view kKittyVersion = ">|kitty";
+  constexpr std::string_view kNotification = "99;";
   std::string_view text = string_;
-  if (!dcs_ || !text.starts_with(kValid) || !text.ends_with(kStyleEnd)) return;
+  if (string_kind_ == 'P' && text.starts_with(kKittyVersion))
+    return event(KeyEvent::Kind::kNotifyingTerminal);
+  if (string_kind_ == ']' && text.starts_with(kNotification)) {
+    std::string_view metadata = text.substr(kNotification.size());
+    metadata = metadata.substr(0, metadata.find(';'));
+    if (metadata.find("p=?") != std::string_view::npos) event(KeyEvent::Kind::kNotifyingTerminal);
+    return;
+  }
+  if (string_kind_ != 'P' || !text.starts_with(kValid) || !text.ends_with(kStyleEnd)) return;
   std::string_view digits = text.substr(kValid.size(), text.size() - kValid.size() - 2);
   if (digits.empty() || digits.size() > 2) return;
   std::uint16_t style = 0;

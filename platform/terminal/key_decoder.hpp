@@ -23,8 +23,12 @@ struct KeyEvent {
     kKittyReply,        // the reply to the kitty keyboard protocol query (CSI ? flags u)
     kDeviceAttributes,  // the DA1 reply (CSI ? ... c)
     kCursorStyleReply,  // the DECRQSS reply for DECSCUSR (DCS 1 $ r Ps SP q ST): code holds Ps
-    kPasteStart,        // bracketed paste begins (CSI 200 ~): what follows was pasted
-    kPasteEnd,          // bracketed paste ends (CSI 201 ~)
+    // The terminal passes kitty's notifications (OSC 99) on to the desktop: it named itself
+    // kitty in its XTVERSION reply (DCS > | kitty(...) ST), or answered OSC 99's query of what
+    // it can do (OSC 99 ; ... p=? ... ST).
+    kNotifyingTerminal,
+    kPasteStart,  // bracketed paste begins (CSI 200 ~): what follows was pasted
+    kPasteEnd,    // bracketed paste ends (CSI 201 ~)
   };
   Kind kind = Kind::kKey;
   std::uint16_t code = 0;
@@ -104,8 +108,8 @@ class KeyDecoder {
   char intermediate_ = 0;        // its intermediate byte, if any
   bool overlong_ = false;        // more parameter bytes than any key has: dropped at its end
   bool alt_ = false;             // the sequence came after an Esc of its own: its key with Alt
-  bool dcs_ = false;             // the string is a DCS (the only string whose content is read)
-  std::string string_;           // the DCS's content, as far as a reply's length
+  char string_kind_ = 0;         // P for a DCS, ] for an OSC (the strings whose content is read)
+  std::string string_;           // its content, as far as a reply's length
   char32_t code_point_ = 0;      // UTF-8 character being read
   int continuation_ = 0;         // its bytes still to come
   char32_t minimum_ = 0;         // the least code point of its length (below: an overlong form)

@@ -34,6 +34,13 @@ std::optional<std::string> find_along(std::string_view name, const std::string& 
 // The interpreter's script: run the program given as its first argument ($0).
 constexpr char kScript[] = "exec \"$0\"";
 
+// What a full-screen program may leave on that the program has no use for, turned off before it
+// takes the screen again: mouse reporting (clicks, drags, every move, the SGR encoding), focus
+// events and the application keypad. Left on, a click or the window's focus would arrive as
+// keys, and the keypad's digits as other codes.
+constexpr std::string_view kChildModesOff =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b>";
+
 }  // namespace
 
 std::optional<std::string> find_program(std::string_view name,
@@ -102,6 +109,7 @@ bool ShellCommands::run(std::string_view program) {
   }
   // The program's outcome is its own business.
   session_.ignore_interrupts(false);
+  session_.write(kChildModesOff);
   session_.take();
   if (after_child_) after_child_();
   return true;

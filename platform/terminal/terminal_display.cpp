@@ -1,6 +1,7 @@
 // Presenting frames and the window-size message.
 #include "platform/terminal/terminal_display.hpp"
 
+#include "platform/terminal/desktop_notification.hpp"
 #include "platform/terminal/system_clock.hpp"
 
 namespace platform::terminal {
@@ -40,6 +41,11 @@ void TerminalDisplay::present() {
 void TerminalDisplay::hold_frame() {
   present();
   hold_for(kFrameNs);
+}
+
+void TerminalDisplay::notify_desktop(std::string_view title, std::string_view body) {
+  if (session_.forwards_notifications())
+    session_.write(osc99_notification(++notifications_, title, body));
 }
 
 void TerminalDisplay::refresh(bool ask_to_grow) {

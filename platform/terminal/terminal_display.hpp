@@ -18,6 +18,7 @@ class TerminalDisplay final : public Display {
   bool monochrome() const override { return monochrome_; }
   void present() override;
   void hold_frame() override;
+  void notify_desktop(std::string_view title, std::string_view body) override;
   // The window shows all there is of the display.
   bool fits() const { return size_.rows >= kFewestRows && size_.columns >= kColumns; }
   // The terminal has been resized or handed back to the program: the size is read again and
@@ -33,6 +34,7 @@ class TerminalDisplay final : public Display {
   bool monochrome_;
   WindowSize size_;
   bool message_shown_ = false;
+  unsigned notifications_ = 0;
 };
 
 }  // namespace platform::terminal

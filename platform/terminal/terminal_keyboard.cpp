@@ -74,6 +74,7 @@ void TerminalKeyboard::take_events(std::string_view bytes) {
       case KeyEvent::Kind::kKittyReply:
       case KeyEvent::Kind::kDeviceAttributes:
       case KeyEvent::Kind::kCursorStyleReply:
+      case KeyEvent::Kind::kNotifyingTerminal:
         break;
     }
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/file_system.hpp"
+#include "platform/shell_run.hpp"
 #include "platform/terminal/shell_commands.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -22,15 +23,6 @@
 namespace platform::terminal {
 namespace {
 
-class SystemEnvironment final : public Environment {
- public:
-  std::optional<std::string> get(std::string_view name) const override {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  }
-};
-
 class TerminalProcess final : public Process {
  public:
   explicit TerminalProcess(TerminalSession& session) : session_(session) {}
@@ -39,6 +31,9 @@ class TerminalProcess final : public Process {
     std::exit(code);
   }
   void hold_stops(bool hold) override { session_.hold_stops(hold); }
+  void set_on_hang_up(std::function<void()> deed) override {
+    session_.set_on_hang_up(std::move(deed));
+  }
 
  private:
   TerminalSession& session_;
@@ -86,7 +81,7 @@ struct TerminalMachine::Parts {
   explicit Parts(std::vector<std::string> program_directories)
       : commands{session, environment, std::move(program_directories),
                  [this] { display.refresh(true); }} {}
-  SystemEnvironment environment;
+  Environment& environment = system_environment();
   KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
   TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};

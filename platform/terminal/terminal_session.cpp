@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/out_of_memory.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/system_clock.hpp"
 #include "platform/terminal/terminal_facts.hpp"
@@ -30,8 +32,11 @@ namespace {
 constexpr std::string_view kEnter =
     "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[>4;2m\x1b[?2004h\x1b[?7l\x1b[?25l";
 // Asked once at start: the kitty keyboard protocol's flags and the cursor style (DECRQSS for
-// DECSCUSR), then the primary device attributes, which every terminal answers.
-constexpr std::string_view kAskTerminal = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
+// DECSCUSR); beyond the Linux console, which would show an OSC's text, the terminal's name and
+// version (XTVERSION) and what kitty's notifications can do (OSC 99's query); then the primary
+// device attributes, which every terminal answers.
+constexpr std::string_view kAskTerminal = "\x1b[?u\x1bP$q q\x1b\\";
+constexpr std::string_view kAskNotifications = "\x1b[>q\x1b]99;i=agendor9:p=?\x1b\\";
 // Push and pop the kitty protocol's 'disambiguate' flag.
 constexpr std::string_view kPushKitty = "\x1b[>1u";
 constexpr std::string_view kPopKitty = "\x1b[<u";
@@ -63,6 +68,10 @@ struct Restore {
 Restore g_restore;
 int g_signal_pipe[2] = {-1, -1};
 bool g_session_exists = false;
+// While the program has a deed for a hang-up, SIGHUP and SIGTERM only leave their number here
+// (the first of them), and the next wait acts on it.
+volatile sig_atomic_t g_hang_up_deferred = 0;
+volatile sig_atomic_t g_hang_up_signal = 0;
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -163,6 +172,18 @@ void on_fatal_signal(int signal_number) {
   errno = saved_errno;
 }
 
+// SIGHUP and SIGTERM: as every ending signal, unless the program has a deed to do first.
+void on_end_request(int signal_number) {
+  if (!g_hang_up_deferred) {
+    on_fatal_signal(signal_number);
+    return;
+  }
+  int saved_errno = errno;
+  if (!g_hang_up_signal) g_hang_up_signal = signal_number;
+  note_signal('H');
+  errno = saved_errno;
+}
+
 void on_stop_signal(int signal_number);
 
 void install(int signal_number, void (*handler)(int), int flags) {
@@ -192,20 +213,43 @@ void install_stop_handler(int signal_number) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// Stops the program as the signal would without a handler; returns when it goes on (SIGCONT).
+void stop_as_without_handler(int signal_number) {
+  act_as_without_handler(signal_number);
+  // A further stop waits (blocked until the handler returns) until the handler is in place
+  // again, instead of finding the default action.
+  sigset_t stops = stop_signals();
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  install_stop_handler(signal_number);
+}
+
+// A terminal that no longer tells its foreground group (it has hung up) counts as the
+// program's: there is no shell to wait for, and the hang-up ends the program.
+bool in_foreground() {
+  const pid_t group = tcgetpgrp(g_restore.input_fd);
+  return group < 0 || group == getpgrp();
+}
+
 // The terminal goes back as at the end of the program, the program stops as the signal would
 // have stopped it, and when it goes on the terminal is taken again (the repaint follows the
-// note of SIGCONT).
+// note of SIGCONT): only once the program's process group is the terminal's foreground group.
+// Continued in the background (the shell's bg) it stops again, as a program that touches the
+// terminal from there is stopped, and waits so until the shell's fg; where a stop is refused
+// (a process group that no shell waits for) it looks again now and then.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
   bool was_taken = g_restore.taken;
   restore_terminal();
-  act_as_without_handler(signal_number);
-  // Going on here, after SIGCONT. A further stop waits (blocked until the handler returns)
-  // until the handler is in place again, instead of finding the default action.
-  sigset_t stops = stop_signals();
-  sigprocmask(SIG_BLOCK, &stops, nullptr);
-  install_stop_handler(signal_number);
-  if (was_taken) retake_terminal();
+  stop_as_without_handler(signal_number);
+  // A hang-up or SIGTERM meanwhile is acted on at once: the terminal is not taken for it.
+  while (was_taken && !in_foreground() && !g_hang_up_signal) {
+    stop_as_without_handler(SIGTTOU);
+    if (!in_foreground()) {
+      const timespec pause{0, 100'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  if (was_taken && !g_hang_up_signal) retake_terminal();
   // Shown anew, as after a resize (also where the stop was refused: a process group that no
   // shell waits for is never stopped).
   note_signal('C');
@@ -242,6 +286,9 @@ void install_signal_handlers() {
   sigaltstack(&stack, nullptr);
   for_each_fatal_signal(
       [](int signal_number) { install(signal_number, on_fatal_signal, SA_ONSTACK); });
+  // A deed for a hang-up is done by the program itself, between its calls.
+  for (int signal_number : {SIGHUP, SIGTERM})
+    install(signal_number, on_end_request, SA_ONSTACK | SA_RESTART);
   for (int signal_number : kStopSignals)
     install_stop_handler(signal_number);
   install(SIGCONT, on_notice_signal, SA_RESTART);
@@ -285,11 +332,13 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, bool linux_console
   g_restore.output_fd = output_fd;
   tcgetattr(input_fd, &g_restore.saved);
   install_signal_handlers();
+  platform::set_terminal_way_back(restore_terminal);
   take();
 }
 
 TerminalSession::~TerminalSession() {
   give_back();
+  platform::set_terminal_way_back(nullptr);
   remove_signal_handlers();
   ::close(g_signal_pipe[0]);
   ::close(g_signal_pipe[1]);
@@ -306,7 +355,10 @@ void TerminalSession::take() {
   if (!asked_) {
     // The replies are read just before the first frame: the round trip of a distant terminal
     // goes by while the program loads its notes.
-    write(kAskTerminal);
+    std::string ask(kAskTerminal);
+    if (!linux_console_) ask += kAskNotifications;
+    ask += kAskAttributes;
+    write(ask);
     asked_ = true;
     reply_deadline_ = monotonic_ns() + std::int64_t{kKittyAnswerMs} * 1'000'000;
     g_restore.reply_due = 1;
@@ -359,12 +411,18 @@ void TerminalSession::await_replies() {
     while (auto event = decoder.next()) {
       if (event->kind == KeyEvent::Kind::kKittyReply) kitty_ = true;
       if (event->kind == KeyEvent::Kind::kCursorStyleReply) cursor_style_ = event->code;
+      if (event->kind == KeyEvent::Kind::kNotifyingTerminal) notifying_ = true;
       if (event->kind == KeyEvent::Kind::kDeviceAttributes) answered = true;
     }
   }
   pending_input_ = std::move(kept);
   if (kitty_ && g_restore.taken) write(kPushKitty);
   set_leave();
+}
+
+bool TerminalSession::forwards_notifications() {
+  await_replies();
+  return notifying_;
 }
 
 void TerminalSession::write(std::string_view bytes) {
@@ -393,6 +451,7 @@ void TerminalSession::drain_signal_pipe() {
 TerminalSession::Wake TerminalSession::wait(std::int64_t deadline_ns, bool want_input) {
   if (want_input) await_replies();
   for (;;) {
+    if (g_hang_up_signal) end_by_hang_up();
     if (want_input && !pending_input_.empty()) return Wake::kInput;
     if (resized_) {
       resized_ = false;
@@ -430,7 +489,9 @@ std::string TerminalSession::read_input() {
   } while (n < 0 && errno == EINTR);
   if (n == 0 || (n < 0 && errno != EAGAIN)) {
     // The terminal has hung up: end as the hang-up signal ends the program.
-    on_fatal_signal(SIGHUP);
+    if (!g_hang_up_deferred) on_fatal_signal(SIGHUP);
+    if (!g_hang_up_signal) g_hang_up_signal = SIGHUP;
+    end_by_hang_up();
   }
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
@@ -472,6 +533,30 @@ bool TerminalSession::console_font_in_cp437_order() const {
 void TerminalSession::hold_stops(bool hold) {
   sigset_t stops = stop_signals();
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+void TerminalSession::set_on_hang_up(std::function<void()> deed) {
+  g_hang_up_deferred = 0;
+  on_hang_up_ = std::move(deed);
+  g_hang_up_deferred = on_hang_up_ ? 1 : 0;
+}
+
+void TerminalSession::end_by_hang_up() {
+  const int signal_number = g_hang_up_signal;
+  // A further hang-up or SIGTERM waits while the deed is done; the end is this one's.
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGHUP);
+  sigaddset(&ends, SIGTERM);
+  sigprocmask(SIG_BLOCK, &ends, nullptr);
+  // Not give_back(): its wait for the start's replies would come back here.
+  restore_terminal();
+  g_hang_up_deferred = 0;
+  const std::function<void()> deed = std::move(on_hang_up_);
+  on_hang_up_ = nullptr;
+  if (deed) deed();
+  act_as_without_handler(signal_number);
+  _exit(128 + signal_number);  // a signal that cannot end the program (ignored by a debugger)
 }
 
 void TerminalSession::ignore_interrupts(bool ignore) {

@@ -41,6 +41,9 @@ class TerminalSession {
 
   // Writes all the bytes (in one write call unless the system takes fewer).
   void write(std::string_view bytes);
+  // The terminal passes kitty's notifications (OSC 99) on to the desktop, as its replies to the
+  // start's queries told (awaited first when they are still due).
+  bool forwards_notifications();
   // The window size now; 25 x 80 when the terminal does not tell.
   WindowSize size() const;
 
@@ -63,6 +66,10 @@ class TerminalSession {
   void hold_stops(bool hold);
   // While a child program runs the program ignores SIGINT and SIGQUIT, as a shell does.
   void ignore_interrupts(bool ignore);
+  // What is done when the terminal is closed (SIGHUP, or the end of its input) or SIGTERM
+  // comes, before the program ends by that signal: at the next wait, with the terminal given
+  // back. Empty: such a signal ends the program at once (the terminal given back first).
+  void set_on_hang_up(std::function<void()> deed);
 
   int output_fd() const { return output_fd_; }
   std::function<void()> on_resize;
@@ -70,17 +77,21 @@ class TerminalSession {
  private:
   void set_leave();
   void drain_signal_pipe();
+  // The terminal given back, the deed for a hang-up done, and the end by its signal.
+  [[noreturn]] void end_by_hang_up();
 
   int input_fd_;
   int output_fd_;
   bool linux_console_;
   bool asked_ = false;
   bool kitty_ = false;
+  bool notifying_ = false;           // see forwards_notifications()
   std::optional<int> cursor_style_;  // DECSCUSR's value as the terminal told it
   std::int64_t reply_deadline_ = 0;
   bool resized_ = false;
   int interrupts_ = 0;
   std::string pending_input_;
+  std::function<void()> on_hang_up_;
 };
 
 }  // namespace platform::terminal

@@ -17,8 +17,9 @@ namespace {
 // Also: none writes anything but black blanks on the display's top rows, which a window of 23
 // rows leaves out.
 TEST(AppScreens, EveryScreenFitsTheDisplayAndItsFieldsDoNotOverlap) {
-  std::vector<const forms::Screen*> screens = {
-      &app::LIST_SCREEN, &app::ALERT_WINDOW, &app::HOLD_SCREEN, &app::NOTE_FORM, &app::CAL_SCREEN};
+  std::vector<const forms::Screen*> screens = {&app::LIST_SCREEN, &app::ALERT_WINDOW,
+                                               &app::HOLD_SCREEN, &app::INTERRUPTED_WINDOW,
+                                               &app::NOTE_FORM,   &app::CAL_SCREEN};
   for (const forms::Screen& step : app::OPENING_STEPS)
     screens.push_back(&step);
   for (const forms::Screen* screen : screens) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/keys.hpp"
@@ -95,6 +96,9 @@ TEST_F(StartUpTest, NoteOfTodayShowsTheAlertWhileTheTunePlays) {
   EXPECT_NE(alert_text(list), kAlertText);
   EXPECT_EQ(line_day(list, 1), "DEC 25, MAR");
   EXPECT_EQ(line_text(list, 1), "Boda de Ana");
+  // Told also as a notification of the terminal's own: the window's words and the note.
+  using Told = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(m.display.desktop_notifications, (Told{{kAlertText, "Boda de Ana"}}));
 }
 
 TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
@@ -119,6 +123,7 @@ TEST_F(StartUpTest, BirthdayWordInAnyCaseStartsTheGreetingInsteadOfTheAlert) {
     EXPECT_EQ(machine.commands.started(),
               c.birthday ? std::vector<std::string>{"BRINDOX2.EXE"} : std::vector<std::string>{});
     EXPECT_EQ(machine.tones().size(), c.birthday ? 0u : 4u);
+    EXPECT_EQ(machine.display.desktop_notifications.size(), c.birthday ? 0u : 1u);
   }
 }
 
@@ -139,6 +144,8 @@ TEST_F(StartUpTest, BirthdayGetsTheAlertWhereNoGreetingProgramIsFound) {
   EXPECT_EQ(line_text(list, 1), "Cumple de Eva");
   EXPECT_EQ(line_text(list, 2), "A\u00f1o nuevo");
   EXPECT_EQ(line_text(list, 3), "");
+  using Told = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(m.display.desktop_notifications, (Told{{kAlertText, "Cumple de Eva"}}));
 }
 
 TEST_F(StartUpTest, DisplayComesBackAfterTheGreetingAndLoadingGoesOn) {

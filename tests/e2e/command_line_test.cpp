@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "tests/e2e/fake_date.hpp"
 #include "tests/e2e/program_run.hpp"
 #include "tests/e2e/shell_run.hpp"
 
@@ -51,6 +52,41 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: option '--next' is given twice\n") + kTryHelp},
+      {{"--days", "1"},
+       2,
+       "",
+       std::string("agendor9: option '--days' goes only with '--notify'\n") + kTryHelp},
+      {{"--again", "--today"},
+       2,
+       "",
+       std::string("agendor9: option '--again' goes only with '--notify'\n") + kTryHelp},
+      {{"--no-alarms", "--notify"},
+       2,
+       "",
+       std::string("agendor9: option '--no-alarms' goes only with '--export-ical'\n") + kTryHelp},
+      {{"--notify", "--days=367"},
+       2,
+       "",
+       std::string("agendor9: option '--days' needs a number of days from 0 to 366, not '367'\n") +
+           kTryHelp},
+      {{"--notify", "--days", "-1"},
+       2,
+       "",
+       std::string("agendor9: option '--days' needs a number of days from 0 to 366, not '-1'\n") +
+           kTryHelp},
+      {{"--notify", "--days=1", "--days=2"},
+       2,
+       "",
+       std::string("agendor9: option '--days' is given twice\n") + kTryHelp},
+      {{"--notify", "--export-ical"},
+       2,
+       "",
+       std::string("agendor9: options '--notify' and '--export-ical' do not go together\n") +
+           kTryHelp},
+      {{"--again=yes", "--notify"},
+       2,
+       "",
+       std::string("agendor9: option '--again' takes no value\n") + kTryHelp},
       {{"--help", "--version"},
        2,
        "",
@@ -83,7 +119,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 79u) << line;
   for (const char* option :
-       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--help", "--version"})
+       {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--no-alarms",
+        "--notify", "--days=DAYS", "--again", "--help", "--version", "AGENDOR9_DIR"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -117,6 +154,85 @@ TEST(CommandLine, DirectoryOptionRunsTheScreensThere) {
     EXPECT_EQ(given.names(), std::vector<std::string>{"AGENDO.FIL"});
     EXPECT_EQ(started.names(), std::vector<std::string>{});
   }
+}
+
+// AGENDOR9_DIR names the directory of every mode where no -C is given, the screens included, so
+// that a timer started in the home directory finds the user's notes; -C goes before it, and
+// without either the program works in the current directory.
+TEST(CommandLine, NotesDirectoryFromTheEnvironment) {
+  TestDirectory notes, started, state, elsewhere;
+  // A note of 30/12/2026 (day 82547) and five notes of 2070.
+  const std::string data = notes_file(5) + "82547PDIC 30, MIEBoda de Ana\r\n";
+  write_bytes(notes.file("AGENDO.FIL"), data);
+  const std::string named = "AGENDOR9_DIR=" + notes.path();
+  const std::string no_bus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + state.file("no-bus");
+  const std::string state_home = "XDG_STATE_HOME=" + state.path();
+  const std::string wedding = "30/12/2026 MIE PERMANENTE Boda de Ana\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int code;
+    std::string out_part;  // found in standard output
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--today", {"--today"}, {named}, 0, wedding, ""},
+      {"--next", {"--next", "2"}, {named}, 0, wedding, ""},
+      {"--export-ical", {"--export-ical"}, {named}, 0, "SUMMARY:Boda de Ana\r\n", ""},
+      // The note is found, so the mode reaches for the bus, which is not there.
+      {"--notify",
+       {"--notify"},
+       {named, no_bus, state_home},
+       3,
+       "",
+       "agendor9: cannot reach the session bus: No such file or directory; nothing was notified\n"},
+      {"-C goes before it", {"-C", elsewhere.path(), "--today"}, {named}, 1, "", ""},
+      {"-C for --notify",
+       {"-C", elsewhere.path(), "--notify"},
+       {named, no_bus, state_home},
+       1,
+       "",
+       ""},
+      {"set empty: the current directory", {"--today"}, {"AGENDOR9_DIR="}, 1, "", ""},
+      {"unset: the current directory", {"--today"}, {}, 1, "", ""},
+      {"a directory that is not there",
+       {"--today"},
+       {"AGENDOR9_DIR=" + notes.file("none")},
+       2,
+       "",
+       "agendor9: cannot change to directory '" + notes.file("none") +
+           "' (named by AGENDOR9_DIR): No such file or directory\n"},
+      {"not there, for --notify",
+       {"--notify"},
+       {"AGENDOR9_DIR=" + notes.file("none"), no_bus, state_home},
+       2,
+       "",
+       "agendor9: cannot change to directory '" + notes.file("none") +
+           "' (named by AGENDOR9_DIR): No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShellRun run = run_from_shell({.arguments = c.arguments,
+                                         .directory = started.path(),
+                                         .date = "2026-12-30",
+                                         .environment = c.environment});
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(started.names(), std::vector<std::string>{});
+  }
+  // The screens: the notes of the directory it names on the list, the directory started in left
+  // alone.
+  Launch launch = program_in(started);
+  launch.environment = fake_date_environment("2026-12-01");
+  launch.environment.push_back(named);
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(shows(terminal, "NOTA 1")) << terminal.screen_text();
+  terminal.type(keys::kShiftEsc);
+  EXPECT_TRUE(WIFEXITED(terminal.wait_exit(kStartMs)));
+  EXPECT_EQ(started.names(), std::vector<std::string>{});
+  EXPECT_EQ(read_bytes(notes.file("AGENDO.FIL")), data);
 }
 
 }  // namespace

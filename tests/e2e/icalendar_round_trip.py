@@ -2,7 +2,8 @@
 """--export-ical read back by a real iCalendar library (Debian's python3-icalendar).
 
 The built program exports small notes files on fixed dates (faketime); every field of every
-event is compared with what the notes say, the octets of the file are checked against RFC 5545
+event is compared with what the notes say (its display alarm at 09:00 of its day too, or none
+with --no-alarms), the octets of the file are checked against RFC 5545
 (CR LF, lines of at most 75 octets folded between UTF-8 characters), and a UID is shown to stay
 the same from one export to the next. Usage: icalendar_round_trip.py PROGRAM FAKETIME_LIBRARY
 (faketime's library is preloaded by the environment, without the faketime wrapper, whose
@@ -61,14 +62,14 @@ EVENTS = [
 ]
 
 
-def export(directory, when):
+def export(directory, when, options=()):
     """The program's export of the notes in the directory at the fake time."""
     environment = dict(os.environ, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
                        LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME="@" + when)
     # faketime's library loads before the address sanitizer's in the sanitizer build.
     environment["ASAN_OPTIONS"] = ":".join(
         filter(None, ["verify_asan_link_order=0", os.environ.get("ASAN_OPTIONS")]))
-    return subprocess.run([PROGRAM, "-C", directory, "--export-ical"],
+    return subprocess.run([PROGRAM, "-C", directory, "--export-ical", *options],
                           stdin=subprocess.DEVNULL, capture_output=True, env=environment,
                           check=False, timeout=60)
 
@@ -83,8 +84,8 @@ class IcalendarExport(unittest.TestCase):
         with open(self.data_file, "wb") as out:
             out.write(b"".join(lines))
 
-    def run_export(self, when="2026-12-30 10:00:00"):
-        run = export(self.directory.name, when)
+    def run_export(self, when="2026-12-30 10:00:00", options=()):
+        run = export(self.directory.name, when, options)
         self.assertEqual(run.returncode, 0, run.stderr)
         return run
 
@@ -116,6 +117,7 @@ class IcalendarExport(unittest.TestCase):
                           str(event["SUMMARY"]),
                           str(description) if description is not None else None))
             self.assertStampedAt(event, datetime.datetime(2026, 12, 30, 10, 0))
+            self.assertAlarmAtNine(event)
             self.assertEqual(sorted(event.keys()), sorted(
                 ["UID", "DTSTAMP", "DTSTART", "SUMMARY"] + (["RRULE"] if rule else []) +
                 (["DESCRIPTION"] if description is not None else [])))
@@ -126,6 +128,28 @@ class IcalendarExport(unittest.TestCase):
         with open(self.data_file, "rb") as data:
             self.assertEqual(data.read(), b"".join(NOTES))
         self.assertEqual(os.listdir(self.directory.name), ["AGENDO.FIL"])
+
+    def assertAlarmAtNine(self, event):
+        """One display alarm, nine hours after the start of the all-day event, that tells the
+        note's text."""
+        alarms = event.walk("VALARM")
+        self.assertEqual(len(alarms), 1)
+        alarm = alarms[0]
+        self.assertEqual(str(alarm["ACTION"]), "DISPLAY")
+        trigger = alarm["TRIGGER"]
+        self.assertEqual(trigger.dt, datetime.timedelta(hours=9))
+        self.assertEqual(trigger.params.get("RELATED", "START"), "START")
+        self.assertEqual(str(alarm["DESCRIPTION"]), str(event["SUMMARY"]))
+        self.assertEqual(sorted(alarm.keys()), ["ACTION", "DESCRIPTION", "TRIGGER"])
+
+    def test_no_alarms(self):
+        self.write(NOTES)
+        out = self.run_export(options=["--no-alarms"]).stdout
+        events = icalendar.Calendar.from_ical(out).walk("VEVENT")
+        self.assertEqual(len(events), len(EVENTS))
+        for event in events:
+            self.assertEqual(event.walk("VALARM"), [])
+        self.assertNotIn(b"VALARM", out)
 
     def test_octets_as_the_rfc_says(self):
         self.write(NOTES)
@@ -141,6 +165,8 @@ class IcalendarExport(unittest.TestCase):
         self.assertGreaterEqual(len(folded), 2, "the long text and comment are folded")
         self.assertIn(b"SUMMARY:Navidad\\, cena\\; casa \\\\ familia\r\n", out)
         self.assertIn(b"RRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD\r\n", out)
+        self.assertIn(b"BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Bisiesto\r\n"
+                      b"TRIGGER:PT9H\r\nEND:VALARM\r\nEND:VEVENT\r\n", out)
 
     def test_uid_stays_from_one_export_to_the_next(self):
         self.write(NOTES)

@@ -209,6 +209,28 @@ TEST_F(Machine, GreetingProgramGetsTheTerminalAndLeavesNoTrace) {
   EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
 }
 
+// A greeting program that leaves mouse reporting (every kind of it, in SGR encoding), focus
+// events and the application keypad on: the program's screen comes back with none of them, so
+// that a click sends nothing, and the window's focus and the keypad nothing but the key.
+TEST_F(Machine, GreetingProgramLeavesNoModesOn) {
+  {
+    std::ofstream script(directory_.path() + "/BRINDOX2.EXE");
+    script << "#!/bin/sh\nprintf '\\033[?1000h\\033[?1002h\\033[?1003h\\033[?1006h"
+              "\\033[?1004h\\033='\n";
+  }
+  chmod((directory_.path() + "/BRINDOX2.EXE").c_str(), 0755);
+  PtyTerminal terminal(probe());
+  ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));
+  ASSERT_FALSE(terminal.screen().mouse_reporting());
+  ASSERT_EQ(terminal.reports_of_focus_and_keypad(), "5");
+  terminal.type("g");
+  ASSERT_TRUE(terminal.wait_for("BACK FROM THE GREETING", kTimeoutMs)) << terminal.screen_text();
+  EXPECT_FALSE(terminal.screen().mouse_reporting());
+  EXPECT_EQ(terminal.reports_of_focus_and_keypad(), "5");
+  terminal.type("q");
+  EXPECT_EQ(terminal.wait_exit(kTimeoutMs), 0);
+}
+
 TEST_F(Machine, MissingGreetingProgramLeavesNoTrace) {
   PtyTerminal terminal(probe());
   ASSERT_TRUE(terminal.wait_for("PROBE READY", kTimeoutMs));

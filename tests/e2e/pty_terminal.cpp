@@ -76,6 +76,16 @@ void drop_strings(std::string& replies) {
   }
 }
 
+pid_t g_job = -1;
+
+// The shell's answers to the test, as signals: SIGUSR1 takes the terminal back into the shell's
+// own process group, as a shell does when its job stops; SIGUSR2 is the shell's fg: the job's
+// group in the foreground again, then SIGCONT.
+void on_shell_request(int signal_number) {
+  tcsetpgrp(STDIN_FILENO, signal_number == SIGUSR1 ? getpgrp() : g_job);
+  if (signal_number == SIGUSR2) kill(g_job, SIGCONT);
+}
+
 // What a job control shell does with a command in the terminal it leads: the program in a
 // process group of its own, made the foreground one before it starts; then the shell waits
 // while it runs or stops, and ends as it ended. The program's pid goes to the report pipe.
@@ -93,9 +103,15 @@ void drop_strings(std::string& replies) {
   ::signal(SIGTTOU, SIG_IGN);
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
+  g_job = job;
+  ::signal(SIGUSR1, on_shell_request);
+  ::signal(SIGUSR2, on_shell_request);
   if (write(go[1], "g", 1) != 1 || write(report, &job, sizeof job) != sizeof job) _exit(126);
   int status = 0;
-  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+  for (;;) {
+    const pid_t waited = waitpid(job, &status, WUNTRACED);
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited != job || !WIFSTOPPED(status)) break;
   }
   if (WIFSIGNALED(status)) {
     ::signal(WTERMSIG(status), SIG_DFL);
@@ -109,6 +125,8 @@ void drop_strings(std::string& replies) {
 PtyTerminal::PtyTerminal(const Launch& launch)
     : screen_(launch.rows, launch.columns),
       kitty_keyboard_(launch.kitty_keyboard),
+      terminal_version_(launch.terminal_version),
+      answers_notification_query_(launch.answers_notification_query),
       answers_cursor_style_(launch.answers_cursor_style) {
   screen_.feed(launch.terminal_setup);
   winsize size{};
@@ -193,6 +211,13 @@ void PtyTerminal::pump(int milliseconds) {
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos)
           type_at_once("\x1b[?0u");
+        if (!terminal_version_.empty() && chunk.find("\x1b[>q") != std::string_view::npos)
+          type_at_once("\x1bP>|" + terminal_version_ + "\x1b\\");
+        if (answers_notification_query_ &&
+            chunk.find("\x1b]99;i=agendor9:p=?\x1b\\") != std::string_view::npos)
+          type_at_once(
+              "\x1b]99;i=agendor9:p=?;a=focus,report:o=always,unfocused,invisible:"
+              "p=title,body\x1b\\");
         output_.append(buffer, static_cast<std::size_t>(n));
         screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         std::string replies = screen_.take_replies();
@@ -261,6 +286,23 @@ bool PtyTerminal::wait_stopped(int timeout_ms) {
     if (name_end != std::string::npos && line.compare(name_end + 1, 2, " T") == 0) return true;
     if (now_ms() >= deadline) return false;
   }
+}
+
+bool PtyTerminal::foreground_becomes(pid_t group, int shell_request) {
+  kill(pid_, shell_request);
+  for (int waited = 0; waited < 2000; waited += 10) {
+    if (tcgetpgrp(master_) == group) return true;
+    pump(10);
+  }
+  return false;
+}
+
+bool PtyTerminal::shell_takes_the_terminal() {
+  return foreground_becomes(getpgid(pid_), SIGUSR1);
+}
+
+bool PtyTerminal::foreground() {
+  return foreground_becomes(job_, SIGUSR2);
 }
 
 termios PtyTerminal::line_modes() const {

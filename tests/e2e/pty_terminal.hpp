@@ -21,6 +21,11 @@ struct Launch {
   int columns = 80;
   // Answer the kitty keyboard protocol's query as kitty does (before the DA1 reply).
   bool kitty_keyboard = false;
+  // Answer XTVERSION (CSI > q) with this name, as kitty 0.26 answers "kitty(0.26.5)"; empty:
+  // as libvterm answers it.
+  std::string terminal_version = {};
+  // Answer the query of kitty's notifications (OSC 99 ; ... p=? ST) as a later kitty does.
+  bool answers_notification_query = false;
   // Bytes the emulator reads before the program starts (the user's own cursor style ...).
   std::string terminal_setup = {};
   // Answer the cursor-style query (DECRQSS), as xterm and kitty do; off: as terminals that keep
@@ -54,6 +59,12 @@ class PtyTerminal {
   int wait_exit(int timeout_ms);
   // Pumps until the program has stopped (with job_control); false after the timeout.
   bool wait_stopped(int timeout_ms);
+  // With job_control: the shell takes the terminal back into its own process group, as a shell
+  // does when its job stops (the shell's bg is then signal(SIGCONT)); and the shell's fg, the
+  // program's group in the foreground again and continued. False when the terminal's
+  // foreground did not change.
+  bool shell_takes_the_terminal();
+  bool foreground();
   // The terminal's line modes as the program left them.
   termios line_modes() const;
   void resize(int rows, int columns);
@@ -64,17 +75,26 @@ class PtyTerminal {
   void hang_up();
 
   const VtermScreen& screen() const { return screen_; }
+  // What the terminal would send for the focus and a keypad key now (not sent).
+  std::string reports_of_focus_and_keypad() { return screen_.reports_of_focus_and_keypad(); }
   std::string screen_text() const;
   // Every byte the program wrote.
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // With job_control: the program itself (pid() is the shell that waits for it).
+  pid_t job() const { return job_; }
 
  private:
   // Bytes written to the program that it has not read yet.
   int unread() const;
+  // Asks the job control shell to change the terminal's foreground, and waits until it is the
+  // group's.
+  bool foreground_becomes(pid_t group, int shell_request);
 
   VtermScreen screen_;
   bool kitty_keyboard_;
+  std::string terminal_version_;
+  bool answers_notification_query_;
   bool answers_cursor_style_;
   int master_ = -1;
   std::string slave_name_;

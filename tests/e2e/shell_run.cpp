@@ -67,11 +67,24 @@ ShellRun run_from_shell(const ShellCommand& command) {
       close(fd);
     if (!command.output_closed) close(out[0]);
     setenv("TZ", "UTC", 1);
+    // Nothing of the user's own: not the notes' directory, not the desktop's bus, not the state
+    // of the notifications (a run that needs one is given it by its test).
+    for (const char* name :
+         {"AGENDOR9_DIR", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"})
+      unsetenv(name);
+    setenv("HOME", "/nonexistent", 1);
     if (!command.date.empty()) {
       for (const std::string& entry : fake_date_environment(command.date)) {
         std::size_t equals = entry.find('=');
         setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
+    }
+    for (const std::string& entry : command.environment) {
+      const std::size_t equals = entry.find('=');
+      if (equals == std::string::npos)
+        unsetenv(entry.c_str());
+      else
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }
     std::vector<char*> arguments = pointers(line);
     execvp(arguments[0], arguments.data());

@@ -140,6 +140,36 @@ TEST(Signals, StoppedAndContinued) {
   }
 }
 
+// kill -TSTP, then the shell's bg: continued in the background, the program does not take the
+// terminal (no screen, no raw modes, nothing written, no input eaten) but stops again, as a
+// program that touches the terminal from the background does, until the shell's fg brings it
+// back; then it shows the screen anew and takes its keys.
+TEST(Signals, ContinuedInTheBackgroundWaitsForTheForeground) {
+  const std::string data = notes_file(3);
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), data);
+  Launch launch = program_in(directory);
+  launch.job_control = true;
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  terminal.signal(SIGTSTP);
+  ASSERT_TRUE(terminal.wait_stopped(kStartMs)) << terminal.screen_text();
+  ASSERT_TRUE(terminal.shell_takes_the_terminal());
+  const std::size_t written = terminal.output().size();
+  terminal.signal(SIGCONT);
+  terminal.pump(300);
+  EXPECT_TRUE(terminal.wait_stopped(kStartMs));
+  EXPECT_EQ(terminal.output().size(), written);
+  EXPECT_FALSE(terminal.screen().alternate_screen());
+  EXPECT_TRUE(terminal.line_modes().c_lflag & ICANON);
+  ASSERT_TRUE(terminal.foreground());
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  EXPECT_TRUE(terminal.screen().alternate_screen());
+  terminal.type(keys::kDown);
+  ASSERT_TRUE(terminal.wait_gone("NOTA 0", kStartMs)) << terminal.screen_text();
+  expect_ends_unsaved(terminal, directory.file("AGENDO.FIL"), data);
+}
+
 // SIGINT is the PC's Ctrl-Break: the stop box at every screen; Esc in it ends the program at
 // once with exit code 0, nothing written.
 TEST(Signals, InterruptIsCtrlBreakAtEveryScreen) {

@@ -37,7 +37,7 @@ TEST(Terminal, TakenAndGivenBack) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string& out = terminal.output();
     EXPECT_TRUE(in_order(out, {"\x1b[?1049h", "\x1b[>4;2m", "\x1b[?2004h", "\x1b[?7l", "\x1b[?25l",
-                               "\x1b[?u\x1bP$q q\x1b\\\x1b[c"}));
+                               "\x1b[?u\x1bP$q q\x1b\\\x1b[>q\x1b]99;i=agendor9:p=?\x1b\\\x1b[c"}));
     EXPECT_EQ(out.find("\x1b[>1u") != std::string::npos, kitty);
     EXPECT_EQ(out.find("\x1b[<u") != std::string::npos, kitty);
     // libvterm's own cursor style (1, a blinking block) is put back.

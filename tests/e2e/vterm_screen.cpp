@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/cp437.hpp"
 
@@ -81,6 +82,9 @@ int VtermScreen::on_property(int property, void* value, void* user) {
     case VTERM_PROP_CURSORBLINK:
       self->cursor_blinking_ = v->boolean;
       break;
+    case VTERM_PROP_MOUSE:
+      self->mouse_reporting_ = v->number != VTERM_PROP_MOUSE_NONE;
+      break;
   }
   return 1;
 }
@@ -104,6 +108,15 @@ std::string VtermScreen::take_replies() {
   std::string replies;
   replies.swap(replies_);
   return replies;
+}
+
+std::string VtermScreen::reports_of_focus_and_keypad() {
+  std::string replies = take_replies();
+  vterm_state_focus_in(vterm_obtain_state(vt_));
+  vterm_keyboard_key(vt_, VTERM_KEY_KP_5, VTERM_MOD_NONE);
+  std::string reports = take_replies();
+  replies_ = std::move(replies);
+  return reports;
 }
 
 char32_t VtermScreen::character(int row, int column) const {

@@ -22,6 +22,10 @@ class VtermScreen {
   void resize(int rows, int columns);
   // The terminal's answers to the program's queries since the last call.
   std::string take_replies();
+  // What the terminal would send for the window taking the focus and the keypad's 5, in the
+  // modes the programs left on: "5" alone when neither focus events nor the application keypad
+  // are on. Nothing is sent.
+  std::string reports_of_focus_and_keypad();
 
   // Row (from 1) as UTF-8 text of all its columns.
   std::string text(int row) const;
@@ -38,6 +42,8 @@ class VtermScreen {
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // libvterm's 1 block, 2 underline, 3 bar
   bool cursor_blinking() const { return cursor_blinking_; }
+  // Clicks, drags or moves of the mouse are reported to the program.
+  bool mouse_reporting() const { return mouse_reporting_; }
   // Bells rung (BEL outside strings) since the start.
   int bells() const { return bells_; }
   int cursor_row() const;
@@ -58,6 +64,7 @@ class VtermScreen {
   bool cursor_visible_ = true;
   int cursor_shape_ = 1;
   bool cursor_blinking_ = true;
+  bool mouse_reporting_ = false;
   int bells_ = 0;
 };
 

@@ -21,6 +21,7 @@ const KeyEvent kBreak{KeyEvent::Kind::kBreak, 0};
 const KeyEvent kRefused{KeyEvent::Kind::kRefused, 0};
 const KeyEvent kKitty{KeyEvent::Kind::kKittyReply, 0};
 const KeyEvent kDa1{KeyEvent::Kind::kDeviceAttributes, 0};
+const KeyEvent kNotifying{KeyEvent::Kind::kNotifyingTerminal, 0};
 const KeyEvent kPasteStart{KeyEvent::Kind::kPasteStart, 0};
 const KeyEvent kPasteEnd{KeyEvent::Kind::kPasteEnd, 0};
 KeyEvent cursor_style(std::uint16_t style) {
@@ -220,6 +221,16 @@ TEST(KeyDecoder, RepliesAreNoKeys) {
       {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", {}},
       {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
       {"DCS", "\x1bP1$r0m\x1b\\", {}},
+      {"kitty's XTVERSION", "\x1bP>|kitty(0.26.5)\x1b\\", {kNotifying}},
+      {"xterm's XTVERSION", "\x1bP>|XTerm(379)\x1b\\", {}},
+      {"tmux's XTVERSION", "\x1bP>|tmux 3.3a\x1b\\", {}},
+      {"the OSC 99 query answered",
+       "\x1b]99;i=agendor9:p=?;a=focus,report:p=title,body\x1b\\",
+       {kNotifying}},
+      {"the OSC 99 query answered, ended by BEL", "\x1b]99;i=1:p=?;p=title\x07", {kNotifying}},
+      {"an OSC 99 notification is no answer", "\x1b]99;i=1:p=body;p=?\x1b\\", {}},
+      {"another OSC", "\x1b]11;p=?\x1b\\", {}},
+      {"a DCS that only holds kitty", "\x1bPkitty\x1b\\", {}},
       {"reply between keys",
        "a\x1b[?62c"
        "b",
