@@ -1,7 +1,8 @@
 // The floor of --export-ical: the notes file read in one read, its lines put in date order as
 // the program orders them, and each note written as the program writes its event (the UID's
 // hash of the kind, the day, the text and the comment, equal notes numbered in their order, the
-// texts escaped, content lines folded at 75 octets), in blocks as they are made. The report
+// texts escaped, content lines folded at 75 octets, its display alarm), in blocks as they are
+// made. The report
 // compares its output with the program's byte for byte, DTSTAMP aside.
 //
 // Usage: export_floor VERSION NOTES_FILE. Exit code 3 when the file holds what the floor does
@@ -133,6 +134,8 @@ void write_event(BlockOutput& out, Counts& counts, std::string_view line, int da
                      : "\r\nRRULE:FREQ=YEARLY");
   at = text_line(put(at, "\r\n"), "SUMMARY:", text);
   if (!comment.empty()) at = text_line(at, "DESCRIPTION:", comment);
+  at = put(text_line(put(at, "BEGIN:VALARM\r\nACTION:DISPLAY\r\n"), "DESCRIPTION:", text),
+           "TRIGGER:PT9H\r\nEND:VALARM\r\n");
   out.commit(put(at, "END:VEVENT\r\n"));
 }
 
