@@ -4,13 +4,40 @@
 // export of every note makes no text of its own per line.
 #include "app/icalendar.hpp"
 
-#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace app {
 namespace {
 
 constexpr std::size_t kLineOctets = 75;
+
+// Where the first character that a TEXT value escapes lies (backslash, semicolon, comma, line
+// end); the size when there is none. Eight at a time where the processor stores the lowest
+// address first: a zero byte sets its top bit in (word - 1 each) & ~word, and the lowest such
+// byte is exact; a character sought gives a zero byte in the word xor that character.
+std::size_t first_escaped(std::string_view text) {
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEach = 0x0101010101010101;
+    const auto zero_bytes = [](std::uint64_t word) {
+      return (word - kEach) & ~word & 0x80 * kEach;
+    };
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::uint64_t found = zero_bytes(word ^ '\\' * kEach) | zero_bytes(word ^ ';' * kEach) |
+                                  zero_bytes(word ^ ',' * kEach) | zero_bytes(word ^ '\n' * kEach);
+      if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  while (at < text.size() && text[at] != '\\' && text[at] != ';' && text[at] != ',' &&
+         text[at] != '\n')
+    ++at;
+  return at;
+}
 
 bool continues_character(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -46,14 +73,6 @@ void append_content_line(std::string& out, std::string_view name, std::string_vi
   end_content_line(out, start);
 }
 
-// A content line of the name and the text, escaped.
-void append_text_line(std::string& out, std::string_view name, std::string_view text) {
-  const std::size_t start = out.size();
-  out += name;
-  append_escaped(out, text);
-  end_content_line(out, start);
-}
-
 // The digits of the number, as many as the width holds, from the last one backwards.
 void put_digits(char* at, int width, int number) {
   for (int i = width - 1; i >= 0; --i, number /= 10)
@@ -81,31 +100,22 @@ bool on_leap_day(const CalendarEvent& event) {
 // hours after the start of an all-day event, which a calendar takes in its own time zone.
 void append_alarm(std::string& out, const CalendarEvent& event) {
   out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
-  append_text_line(out, "DESCRIPTION:", event.summary);
+  append_content_line(out, "DESCRIPTION:", event.summary);
   out += "TRIGGER:PT9H\r\nEND:VALARM\r\n";
 }
 
 }  // namespace
 
-
 void append_escaped(std::string& out, std::string_view text) {
-  static constexpr auto kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (unsigned char c : {'\\', ';', ',', '\n'})
-      escaped[c] = true;
-    return escaped;
-  }();
   // The characters between two that are escaped go in at once.
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (!kEscaped[static_cast<unsigned char>(c)]) continue;
-    out.append(text.substr(run, at - run));
+  for (std::size_t at = 0;;) {
+    const std::size_t special = at + first_escaped(text.substr(at));
+    out.append(text.substr(at, special - at));
+    if (special == text.size()) return;
     out += '\\';
-    out += c == '\n' ? 'n' : c;
-    run = at + 1;
+    out += text[special] == '\n' ? 'n' : text[special];
+    at = special + 1;
   }
-  out.append(text.substr(run));
 }
 
 void append_content_line(std::string& out, std::string_view line) {
@@ -143,8 +153,8 @@ void append_event(std::string& out, const CalendarEvent& event, std::string_view
     out += on_leap_day(event) ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
                               : "\r\nRRULE:FREQ=YEARLY";
   out += "\r\n";
-  append_text_line(out, "SUMMARY:", event.summary);
-  if (!event.description.empty()) append_text_line(out, "DESCRIPTION:", event.description);
+  append_content_line(out, "SUMMARY:", event.summary);
+  if (!event.description.empty()) append_content_line(out, "DESCRIPTION:", event.description);
   if (event.alarm) append_alarm(out, event);
   out += "END:VEVENT\r\n";
 }

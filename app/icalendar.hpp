@@ -16,9 +16,10 @@ struct CalendarEvent {
   int year = 0;
   int month = 0;
   int day = 0;
-  bool yearly = false;           // comes back every year on its month and day
-  std::string_view summary;      // UTF-8
-  std::string_view description;  // UTF-8; no DESCRIPTION when empty
+  bool yearly = false;  // comes back every year on its month and day
+  // UTF-8, escaped as TEXT values already (append_escaped): the summary goes into its alarm too.
+  std::string_view summary;
+  std::string_view description;  // no DESCRIPTION when empty
   std::string_view uid;          // letters, digits, '-' and '@': nothing to escape
   bool alarm = false;            // a display alarm at 09:00 of each of its days
 };

@@ -4,8 +4,11 @@
 // note is read from the list as it is written out; the output goes in blocks of 64 KiB.
 #include "app/shell_modes.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,9 +58,25 @@ class OutputBlocks {
   std::string failure_;
 };
 
-// Printable ASCII, the same in code page 437 and in UTF-8.
-bool plain(char c) {
-  return c >= 0x20 && c < 0x7F;
+// How many characters from the first are printable ASCII, the same in code page 437 and in
+// UTF-8. Eight at a time where the processor stores the lowest address first: a byte below 0x20
+// sets its top bit in (word - 0x20 each) & ~word, one from 0x7F on in word | (word + 1 each),
+// and the lowest such byte is exact (a borrow or a carry only runs towards the higher ones).
+std::size_t plain_run(std::string_view text) {
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kEach = 0x0101010101010101;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::uint64_t other =
+          (((word - 0x20 * kEach) & ~word) | word | (word + kEach)) & 0x80 * kEach;
+      if (other != 0) return at + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  while (at < text.size() && text[at] >= 0x20 && text[at] < 0x7F)
+    ++at;
+  return at;
 }
 
 // Appends the field in UTF-8 without its trailing blanks (a NUL shows as a blank too). Runs of
@@ -68,9 +87,7 @@ void append_shown(std::string& out, std::string_view cp437) {
   while (length > 0 && (cp437[length - 1] == ' ' || cp437[length - 1] == '\0'))
     --length;
   for (std::size_t at = 0; at < length;) {
-    std::size_t run = at;
-    while (run < length && plain(cp437[run]))
-      ++run;
+    const std::size_t run = at + plain_run(cp437.substr(at, length - at));
     out.append(cp437.substr(at, run - at));
     if (run == length) break;
     platform::append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(cp437[run])));
@@ -165,16 +182,16 @@ std::string_view clipped(std::string_view field) {
 // What makes a note the same note from one export to the next: its kind, the day it comes back
 // on (month and day for a permanent note, whose year moves on at every save), its text and its
 // comment without trailing blanks, hashed.
-std::uint64_t identity(std::string_view kept, std::int32_t day) {
+std::uint64_t identity(std::string_view kept, const platform::CivilDate& day) {
   Fnv1a hash;
   if (kind_of(kept) == 'S') {
     hash.add("S");
-    hash.add_digits(static_cast<int>(values::YEAR(day)), 4);
+    hash.add_digits(day.year, 4);
   } else {
     hash.add("P");
   }
-  hash.add_digits(static_cast<int>(values::MONTH(day)), 2);
-  hash.add_digits(static_cast<int>(values::DAY(day)), 2);
+  hash.add_digits(day.month, 2);
+  hash.add_digits(day.day, 2);
   hash.add(std::string_view("", 1));
   hash.add(clipped(field_of(kept, 17, 38)));
   hash.add(std::string_view("", 1));
@@ -212,15 +229,37 @@ class Occurrences {
 
 // The UID of the hash's occurrence: 16 hexadecimal digits, its number, the program's name.
 void make_uid(std::string& uid, std::uint64_t hash, std::uint32_t occurrence) {
-  constexpr std::string_view kHex = "0123456789abcdef";
+  // The two digits of each byte.
+  static constexpr auto kHexPairs = [] {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      pairs[2 * byte] = kHex[byte >> 4];
+      pairs[2 * byte + 1] = kHex[byte & 0xF];
+    }
+    return pairs;
+  }();
   char text[48];
   char* at = text;
-  for (int shift = 60; shift >= 0; shift -= 4)
-    *at++ = kHex[hash >> shift & 0xF];
+  for (int shift = 56; shift >= 0; shift -= 8, at += 2)
+    std::memcpy(at, &kHexPairs[2 * (hash >> shift & 0xFF)], 2);
   *at++ = '-';
   at = std::to_chars(at, text + sizeof text, occurrence).ptr;
   uid.assign(text, at);
   uid += "@agendor9";
+}
+
+}  // namespace
+
+namespace {
+
+// The field in UTF-8 without its trailing blanks, escaped as a TEXT value into escaped (shown is
+// room for the step between).
+void escaped_field(std::string& escaped, std::string& shown, std::string_view cp437) {
+  shown.clear();
+  append_shown(shown, cp437);
+  escaped.clear();
+  append_escaped(escaped, shown);
 }
 
 }  // namespace
@@ -297,14 +336,22 @@ void for_each_identified_note(const ReadOnlyNotes& notes, std::int32_t today,
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
     // Read where the list keeps it, blank behind its kept characters.
     const std::string_view kept = list.kept_text(n);
+    if (store::expired(kept, today)) continue;
     known.note = list.entry(n);
-    store::NOTE_REC aged = known.note;
-    if (store::age(aged, today) == store::Fate::kDrop) continue;
     known.stored_day = store::stored_day_number(kept.substr(0, 5));
-    known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    known.next_day = known.stored_day;
+    // Only a day number before today moves: loading takes it to its next anniversary.
+    if (today != store::kNoDay && known.stored_day != 0 && known.stored_day < today) {
+      store::NOTE_REC aged = known.note;
+      store::age(aged, today);
+      known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    }
     known.uid.clear();
     if (known.stored_day != 0) {
-      const std::uint64_t hash = identity(kept, known.stored_day);
+      known.stored_date = {.year = static_cast<int>(values::YEAR(known.stored_day)),
+                           .month = static_cast<int>(values::MONTH(known.stored_day)),
+                           .day = static_cast<int>(values::DAY(known.stored_day))};
+      const std::uint64_t hash = identity(kept, known.stored_date);
       make_uid(known.uid, hash, occurrences.next(hash));
     }
     each(known, kept);
@@ -335,7 +382,8 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
   OutputBlocks out(streams);
   const std::string stamp = utc_value(now);
   append_calendar_start(out.block(), version);
-  std::string summary, description;
+  // Reused for every note: their room stays.
+  std::string summary, description, shown_text;
   for_each_identified_note(
       notes, values::TODAY(date), [&](const IdentifiedNote& known, std::string_view kept) {
         if (out.failed()) return;
@@ -345,14 +393,12 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
           streams.err(left_out + "\n");
           return;
         }
-        summary.clear();
-        append_shown(summary, field_of(kept, 17, 38));
-        description.clear();
-        append_shown(description, field_of(kept, 55, 38));
+        escaped_field(summary, shown_text, field_of(kept, 17, 38));
+        escaped_field(description, shown_text, field_of(kept, 55, 38));
         append_event(out.block(),
-                     {.year = static_cast<int>(values::YEAR(known.stored_day)),
-                      .month = static_cast<int>(values::MONTH(known.stored_day)),
-                      .day = static_cast<int>(values::DAY(known.stored_day)),
+                     {.year = known.stored_date.year,
+                      .month = known.stored_date.month,
+                      .day = known.stored_date.day,
                       .yearly = kind_of(kept) != 'S',
                       .summary = summary,
                       .description = description,

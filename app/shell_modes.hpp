@@ -77,6 +77,7 @@ class ReadOnlyNotes {
 struct IdentifiedNote {
   store::NOTE_REC note;
   std::int32_t stored_day = 0;
+  platform::CivilDate stored_date;  // the day that holds as year, month and day
   std::int32_t next_day = 0;
   std::string uid;
 };
