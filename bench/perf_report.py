@@ -399,11 +399,9 @@ def run_launch(work, output, command):
     return float(out[0]), int(out[1]), float(out[2])
 
 
-def without_stamp(path):
-    """The file's bytes less its DTSTAMP lines, the time each export was made."""
-    with open(path, "rb") as f:
-        return b"".join(line for line in f.read().splitlines(True)
-                        if not line.startswith(b"DTSTAMP:"))
+def without_stamp(output):
+    """The bytes less their DTSTAMP lines, the time each export was made."""
+    return b"".join(line for line in output.splitlines(True) if not line.startswith(b"DTSTAMP:"))
 
 
 def printing_table(work, data, peaks):
@@ -438,7 +436,7 @@ def printing_table(work, data, peaks):
         with open(floor_out, "rb") as f:
             floor_printed = f.read()
         if arguments == ["--export-ical"]:
-            same = without_stamp(program_out) == without_stamp(floor_out)
+            same = without_stamp(printed) == without_stamp(floor_printed)
         else:
             same = printed == floor_printed
         if not same:
