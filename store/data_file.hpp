@@ -20,7 +20,7 @@
 namespace store {
 
 // The bytes read ahead from the file at a time.
-inline constexpr std::size_t kReadBlock = 128 * 1024;
+inline constexpr std::size_t kReadBlock = 64 * 1024;
 // Width of a record, and so of the file buffer.
 inline constexpr std::size_t kRecordWidth = 93;
 // Characters of a line kept before TAB expansion: the larger of 512 and three record widths.

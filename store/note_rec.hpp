@@ -61,8 +61,10 @@ inline int five_digit_day(std::string_view date) {
   // 6 to it leaves that half alone; then pairs of digits, then the pairs, added up in place.
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kFive = 0x0101010101;
-    std::uint64_t word = 0;
-    std::memcpy(&word, date.data(), 5);
+    // Put together in registers: a word copied in two pieces through memory would wait for them.
+    std::uint32_t first_four;
+    std::memcpy(&first_four, date.data(), sizeof first_four);
+    std::uint64_t word = first_four | std::uint64_t{static_cast<unsigned char>(date[4])} << 32;
     if ((word & 0xF0 * kFive) != 0x30 * kFive ||
         ((word + 0x06 * kFive) & 0xF0 * kFive) != 0x30 * kFive)
       return -1;
