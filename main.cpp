@@ -77,8 +77,9 @@ int run_screens() {
         "agendor9: needs a terminal on standard input and standard output\n");
     return 1;
   }
-  if (std::string busy = app::lock_notes(platform::system_files()); !busy.empty()) {
-    platform::write_standard_error(busy);
+  const store::RunLock lock = app::lock_notes(platform::system_files());
+  if (!lock.busy.empty()) {
+    platform::write_standard_error(lock.busy);
     return 1;
   }
   const bool from_build_tree = platform::program_runs_from(AGENDOR9_BUILD_DIR);
@@ -86,7 +87,7 @@ int run_screens() {
   forms::FormOptions options;
   options.version_text = "agendor9 " AGENDOR9_VERSION;
   options.help_directories = help_directories(from_build_tree);
-  return run_application(machine.machine(), options);
+  return run_application(machine.machine(), options, lock.unlocked);
 }
 
 // Ends the process once the screens are closed and the terminal given back, or a mode without

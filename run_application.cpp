@@ -3,6 +3,7 @@
 
 #include "app/run.hpp"
 
-int run_application(platform::Machine& machine, const forms::FormOptions& options) {
-  return app::run(machine, options);
+int run_application(platform::Machine& machine, const forms::FormOptions& options,
+                    std::string_view unlocked) {
+  return app::run(machine, options, unlocked);
 }

@@ -3,8 +3,12 @@
 // the steps of a save (run_application_with_pauses.cpp). Each program links one of the two.
 #pragma once
 
+#include <string_view>
+
 #include "forms/form_service.hpp"
 #include "platform/machine.hpp"
 
-// The application on the machine; its exit code.
-int run_application(platform::Machine& machine, const forms::FormOptions& options);
+// The application on the machine; its exit code. unlocked: why no lock could be taken on the
+// notes (app::run).
+int run_application(platform::Machine& machine, const forms::FormOptions& options,
+                    std::string_view unlocked);

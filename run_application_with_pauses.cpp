@@ -7,12 +7,13 @@
 #include "platform/save_pauses/pausing_files.hpp"
 #include "run_application.hpp"
 
-int run_application(platform::Machine& machine, const forms::FormOptions& options) {
+int run_application(platform::Machine& machine, const forms::FormOptions& options,
+                    std::string_view unlocked) {
   const char* marker = std::getenv("AGENDOR9_SAVE_PAUSE_MARKER");
-  if (marker == nullptr) return app::run(machine, options);
+  if (marker == nullptr) return app::run(machine, options, unlocked);
   platform::save_pauses::PausingFiles files(machine.files, marker);
   platform::Machine paused{machine.display,     machine.keyboard, machine.timer,    machine.speaker,
                            machine.date,        machine.memory,   machine.commands, files,
                            machine.environment, machine.process};
-  return app::run(paused, options);
+  return app::run(paused, options, unlocked);
 }

@@ -33,6 +33,8 @@ namespace key = forms::key;
 
 constexpr std::string_view kHelpFile = "AGENDOR";
 constexpr std::string_view kGreetingProgram = "BRINDOX2.EXE";
+constexpr std::string_view kNotLocked = "THE NOTES ARE NOT LOCKED: ";
+constexpr std::string_view kOthersMayOpen = "ANOTHER AGENDOR9 COULD OPEN THEM TOO";
 
 // The alert window's words as its date row reads them (in UTF-8), for the alert's notification.
 std::string alert_words(const FormService& forms, std::int32_t today) {
@@ -126,7 +128,7 @@ class OnHangUp {
 
 }  // namespace
 
-void AGENDOR9(FormService& forms) {
+void AGENDOR9(FormService& forms, std::string_view unlocked) {
   // A black display beneath everything.
   forms.SET_COLOURS(7, 0);
   forms.BLANK_AREA();
@@ -154,6 +156,10 @@ void AGENDOR9(FormService& forms) {
 
   list.LIST_TOP = 1;
   list.REDRAW_LIST();
+  // Another agendor9 on these notes would not be kept out: the user is told once.
+  if (!unlocked.empty())
+    forms.MESSAGE_BOX(std::string(kNotLocked) + std::string(unlocked) + "\n" +
+                      std::string(kOthersMayOpen));
   list.run();
 }
 

@@ -22,6 +22,9 @@ enum : int {
   kDaysOption,
   kAgainOption,
   kNoAlarmsOption,
+  kImportOption,
+  kDryRunOption,
+  kSyncOption,
 };
 
 // The days that --next may add to today: up to a year, a leap one too.
@@ -33,6 +36,9 @@ constexpr option kLongOptions[] = {
     {"today", no_argument, nullptr, kTodayOption},
     {"next", required_argument, nullptr, kNextOption},
     {"export-ical", no_argument, nullptr, kExportOption},
+    {"import", no_argument, nullptr, kImportOption},
+    {"sync", required_argument, nullptr, kSyncOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"no-alarms", no_argument, nullptr, kNoAlarmsOption},
     {"notify", no_argument, nullptr, kNotifyOption},
     {"days", required_argument, nullptr, kDaysOption},
@@ -45,6 +51,8 @@ constexpr option kLongOptions[] = {
 constexpr char kHelp[] =
     "Usage: agendor9 [-C DIR] [--today | --next DAYS | --export-ical [--no-alarms]\n"
     "                          | --notify [--days DAYS] [--again]]\n"
+    "       agendor9 [-C DIR] --import [--dry-run] FILE...\n"
+    "       agendor9 [-C DIR] --sync VDIR [--dry-run]\n"
     "       agendor9 --help | --version\n"
     "\n"
     "A reminder for anniversaries, birthdays and appointments, with Spanish screens,\n"
@@ -68,13 +76,24 @@ constexpr char kHelp[] =
     "      --days=DAYS      with --notify: the notes of the next DAYS days too (DAYS\n"
     "                       from 0 to 366)\n"
     "      --again          with --notify: also the notes notified before\n"
+    "      --import FILE... add the events of iCalendar files and the birthdays and\n"
+    "                       anniversaries of vCard files (- for standard input) as\n"
+    "                       notes, each note once, and end\n"
+    "      --sync=VDIR      make the notes and the events of the vdir VDIR (a .ics\n"
+    "                       file an event, as vdirsyncer keeps them) agree both ways\n"
+    "      --dry-run        with --import or --sync: tell what would change, write\n"
+    "                       nothing\n"
     "      --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today, --next and --notify: 0 when a note was printed or\n"
     "notified, 1 when there was none, 2 for a bad command line or a data file that\n"
-    "cannot be read; 3 when --notify finds no desktop notification service.\n"
-    "See agendor9(1) for the keys and the daily timer of the notifications.\n";
+    "cannot be read; 3 when --notify finds no desktop notification service. Of\n"
+    "--import: 0 when everything was taken, 1 when some items were refused or\n"
+    "skipped, 2 when nothing was written (a bad command line, an unreadable file,\n"
+    "notes that cannot be saved). Of --sync: 0 when all agree, 1 when an event was\n"
+    "left alone or a conflict kept both versions, 2 for an error.\n"
+    "See agendor9(1) for the keys and the timers of the notifications and the sync.\n";
 
 // The name of the option in the argument, without a value given with "=".
 std::string option_name(const char* argument) {
@@ -117,20 +136,57 @@ Mode mode_of(int code) {
       return Mode::kExportNotes;
     case kNotifyOption:
       return Mode::kNotify;
+    case kImportOption:
+      return Mode::kImport;
+    case kSyncOption:
+      return Mode::kSync;
     default:
       return Mode::kPrintNotes;
   }
 }
 
-// The mode each option that only changes a mode goes with.
-Mode mode_changed_by(int code) {
-  return code == kNoAlarmsOption ? Mode::kExportNotes : Mode::kNotify;
+// Whether an option that only changes a mode goes with the mode.
+bool goes_with(int code, Mode mode) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return mode == Mode::kExportNotes;
+    case kDryRunOption:
+      return mode == Mode::kImport || mode == Mode::kSync;
+    default:
+      return mode == Mode::kNotify;
+  }
+}
+
+// The options of the modes that an option that only changes a mode goes with.
+std::string_view options_it_goes_with(int code) {
+  switch (code) {
+    case kNoAlarmsOption:
+      return "'--export-ical'";
+    case kDryRunOption:
+      return "'--import' or '--sync'";
+    default:
+      return "'--notify'";
+  }
 }
 
 CommandLine bad_usage(std::string problem) {
   CommandLine line;
   line.mode = Mode::kBadUsage;
   line.problem = std::move(problem);
+  return line;
+}
+
+// The files of --import: every argument after the options, one at least. An option among them
+// would be taken for a file's name; it is refused instead (a file whose name begins with "-"
+// is given as ./-name).
+CommandLine with_files(CommandLine line, int argc, char* const argv[]) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.size() > 1 && argument.front() == '-')
+      return bad_usage("option '" + option_name(argv[i]) + "' goes before the files of '--import'");
+    line.files.push_back(argument);
+  }
+  if (line.files.empty()) return bad_usage("option '--import' needs the files to import");
   return line;
 }
 
@@ -141,8 +197,8 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   // The usual start has no arguments: getopt's code is then not even paged in.
   if (argc <= 1) return line;
   std::string mode_option;
-  // The options that change a mode, with the mode each goes with, in their order.
-  std::vector<std::pair<std::string, Mode>> changes;
+  // The options that change a mode, with their codes, in their order.
+  std::vector<std::pair<std::string, int>> changes;
   opterr = 0;
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
@@ -153,38 +209,54 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
-    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption) {
+    if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption ||
+        code == kDryRunOption) {
       for (const auto& change : changes)
         if (change.first == given) return bad_usage("option '" + given + "' is given twice");
-      changes.emplace_back(given, mode_changed_by(code));
+      changes.emplace_back(given, code);
       if (code == kDaysOption && !read_days(optarg, 0, line.days))
         return bad_usage(
             std::string("option '--days' needs a number of days from 0 to 366, not '") + optarg +
             "'");
       if (code == kAgainOption) line.again = true;
       if (code == kNoAlarmsOption) line.alarms = false;
+      if (code == kDryRunOption) line.dry_run = true;
       continue;
     }
     if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
     if (!mode_option.empty())
       return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
     mode_option = given;
+    if (code == kSyncOption && *optarg == '\0')
+      return bad_usage("option '--sync' needs the directory of a vdir");
+    if (code == kSyncOption) line.vdir = optarg;
     if (code == kNextOption && !read_days(optarg, 1, line.days))
       return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
                        optarg + "'");
     line.mode = mode_of(code);
   }
+  for (const auto& [option, code] : changes)
+    if (!goes_with(code, line.mode))
+      return bad_usage("option '" + option + "' goes only with " +
+                       std::string(options_it_goes_with(code)));
+  if (line.mode == Mode::kImport) return with_files(std::move(line), argc, argv);
   if (optind < argc) return bad_usage(std::string("unexpected argument '") + argv[optind] + "'");
-  for (const auto& [option, mode] : changes)
-    if (line.mode != mode)
-      return bad_usage("option '" + option + "' goes only with '" +
-                       (mode == Mode::kNotify ? "--notify" : "--export-ical") + "'");
   return line;
 }
 
 std::string_view companion_of(Mode mode) {
-  // The notifications need the desktop's bus, which the screens never load.
-  return mode == Mode::kNotify ? "agendor9-notify" : std::string_view();
+  // The import and the sync read calendars through libical, the notifications need the
+  // desktop's bus: the screens load neither.
+  switch (mode) {
+    case Mode::kImport:
+      return "agendor9-import";
+    case Mode::kSync:
+      return "agendor9-sync";
+    case Mode::kNotify:
+      return "agendor9-notify";
+    default:
+      return {};
+  }
 }
 
 std::string help_text() {

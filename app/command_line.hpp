@@ -15,6 +15,8 @@ enum class Mode {
   kPrintNotes,   // --today, --next: the notes of the coming days on standard output
   kExportNotes,  // --export-ical: every note as an iCalendar file on standard output
   kNotify,       // --notify: the coming notes as desktop notifications
+  kImport,       // --import FILE...: the notes of other calendars and address books added
+  kSync,         // --sync VDIR: the notes and a vdir's events made to agree, both ways
   kBadUsage,     // the command line cannot be run; problem says why
 };
 
@@ -27,6 +29,12 @@ struct CommandLine {
   bool again = false;
   // For kExportNotes: each event carries its display alarm (none with --no-alarms).
   bool alarms = true;
+  // For kImport: the files in their order ("-" for standard input).
+  std::vector<std::string> files;
+  // For kImport and kSync: only what would change is told (--dry-run).
+  bool dry_run = false;
+  // For kSync: the vdir, as given.
+  std::string vdir;
   // The directories of -C / --directory in their order; each is entered from the one before.
   std::vector<std::string> directories;
   // For kBadUsage: what is wrong, naming the argument.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "values/dates.hpp"
+
 namespace app {
 namespace {
 
@@ -79,28 +81,65 @@ void put_digits(char* at, int width, int number) {
     at[i] = static_cast<char>('0' + number % 10);
 }
 
+// The event's first day as its year, month and day: taken apart once for the event's lines.
+struct EventDay {
+  int year;
+  int month;
+  int day;
+};
+
+EventDay event_day(std::int32_t start) {
+  return {static_cast<int>(values::YEAR(start)), static_cast<int>(values::MONTH(start)),
+          static_cast<int>(values::DAY(start))};
+}
+
 struct DateValue {
   char digits[8];
   std::string_view text() const { return {digits, sizeof digits}; }
 };
 
-DateValue date_value(const CalendarEvent& event) {
+DateValue date_value(const EventDay& day) {
   DateValue value{};
-  put_digits(value.digits, 4, event.year);
-  put_digits(value.digits + 4, 2, event.month);
-  put_digits(value.digits + 6, 2, event.day);
+  put_digits(value.digits, 4, day.year);
+  put_digits(value.digits + 4, 2, day.month);
+  put_digits(value.digits + 6, 2, day.day);
   return value;
 }
 
-bool on_leap_day(const CalendarEvent& event) {
-  return event.month == 2 && event.day == 29;
+bool on_leap_day(const EventDay& day) {
+  return day.month == 2 && day.day == 29;
+}
+
+// A content line of the name and the text, escaped; where the line holds its value whole
+// (unfolded), escaped_at and escaped_size tell where, so that it may be copied for the alarm.
+void append_text_line(std::string& out, std::string_view name, std::string_view text,
+                      std::size_t& escaped_at, std::size_t& escaped_size) {
+  const std::size_t start = out.size();
+  out += name;
+  append_escaped(out, text);
+  const std::size_t line_size = out.size() - start;
+  escaped_at = start + name.size();
+  escaped_size = line_size <= kLineOctets ? line_size - name.size() : 0;
+  end_content_line(out, start);
 }
 
 // A display alarm at 09:00 of the event's day, as the program itself reminds in the morning: nine
-// hours after the start of an all-day event, which a calendar takes in its own time zone.
-void append_alarm(std::string& out, const CalendarEvent& event) {
+// hours after the start of an all-day event, which a calendar takes in its own time zone. Its
+// description is the summary, escaped: copied from the summary's line when that is not folded.
+void append_alarm(std::string& out, const CalendarEvent& event, std::size_t escaped_at,
+                  std::size_t escaped_size) {
   out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
-  append_content_line(out, "DESCRIPTION:", event.summary);
+  const std::size_t start = out.size();
+  out += "DESCRIPTION:";
+  if (escaped_size > 0 || event.summary.empty()) {
+    // By places, not pointers: the output may move as it grows.
+    const std::size_t at = out.size();
+    out.append(escaped_size, ' ');
+    std::memcpy(out.data() + at, out.data() + escaped_at, escaped_size);
+  } else {
+    append_escaped(out, event.summary);
+  }
+  end_content_line(out, start);
   out += "TRIGGER:PT9H\r\nEND:VALARM\r\n";
 }
 
@@ -141,6 +180,7 @@ void append_calendar_start(std::string& out, std::string_view version) {
 }
 
 void append_event(std::string& out, const CalendarEvent& event, std::string_view stamp) {
+  const EventDay day = event_day(event.start);
   // These lines are never longer than 75 octets: they go in whole. (A UID is at most 31
   // octets, a stamp 16.)
   out += "BEGIN:VEVENT\r\nUID:";
@@ -148,19 +188,34 @@ void append_event(std::string& out, const CalendarEvent& event, std::string_view
   out += "\r\nDTSTAMP:";
   out += stamp;
   out += "\r\nDTSTART;VALUE=DATE:";
-  out += date_value(event).text();
+  out += date_value(day).text();
   if (event.yearly)
-    out += on_leap_day(event) ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                              : "\r\nRRULE:FREQ=YEARLY";
+    out += on_leap_day(day) ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
+                            : "\r\nRRULE:FREQ=YEARLY";
   out += "\r\n";
-  append_content_line(out, "SUMMARY:", event.summary);
-  if (!event.description.empty()) append_content_line(out, "DESCRIPTION:", event.description);
-  if (event.alarm) append_alarm(out, event);
+  std::size_t escaped_at = 0, escaped_size = 0;
+  append_text_line(out, "SUMMARY:", event.summary, escaped_at, escaped_size);
+  if (!event.description.empty()) {
+    std::size_t unused_at = 0, unused_size = 0;
+    append_text_line(out, "DESCRIPTION:", event.description, unused_at, unused_size);
+  }
+  if (event.alarm) append_alarm(out, event, escaped_at, escaped_size);
   out += "END:VEVENT\r\n";
 }
 
 void append_calendar_end(std::string& out) {
   append_content_line(out, "END:VCALENDAR");
+}
+
+std::string icalendar(const std::vector<CalendarEvent>& events, const platform::UtcTime& stamp,
+                      std::string_view version) {
+  std::string out;
+  append_calendar_start(out, version);
+  const std::string stamp_value = utc_value(stamp);
+  for (const CalendarEvent& event : events)
+    append_event(out, event, stamp_value);
+  append_calendar_end(out);
+  return out;
 }
 
 }  // namespace app

@@ -3,21 +3,21 @@
 #include "app/run.hpp"
 
 #include "app/agendor9.hpp"
-#include "store/run_lock.hpp"
 #include "values/national.hpp"
 
 namespace app {
 
-int run(platform::Machine& machine, const forms::FormOptions& options) {
+int run(platform::Machine& machine, const forms::FormOptions& options, std::string_view unlocked) {
   const values::NationalSettings settings = values::load_national_settings(machine);
   forms::FormService forms(machine, settings, options);
-  AGENDOR9(forms);
+  AGENDOR9(forms, unlocked);
   return 0;
 }
 
-std::string lock_notes(platform::FileSystem& files) {
-  const std::string busy = store::lock_notes(files);
-  return busy.empty() ? busy : "agendor9: " + busy + "\n";
+store::RunLock lock_notes(platform::FileSystem& files) {
+  store::RunLock lock = store::lock_notes(files);
+  if (!lock.busy.empty()) lock.busy = "agendor9: " + lock.busy + "\n";
+  return lock;
 }
 
 }  // namespace app

@@ -227,9 +227,8 @@ class Occurrences {
   std::vector<std::uint32_t> counts_;
 };
 
-// The UID of the hash's occurrence: 16 hexadecimal digits, its number, the program's name.
-void make_uid(std::string& uid, std::uint64_t hash, std::uint32_t occurrence) {
-  // The two digits of each byte.
+// The hash as 16 hexadecimal digits, a byte's two at a time.
+void append_hex(std::string& out, std::uint64_t hash) {
   static constexpr auto kHexPairs = [] {
     constexpr std::string_view kHex = "0123456789abcdef";
     std::array<char, 512> pairs{};
@@ -239,27 +238,58 @@ void make_uid(std::string& uid, std::uint64_t hash, std::uint32_t occurrence) {
     }
     return pairs;
   }();
-  char text[48];
-  char* at = text;
-  for (int shift = 56; shift >= 0; shift -= 8, at += 2)
-    std::memcpy(at, &kHexPairs[2 * (hash >> shift & 0xFF)], 2);
-  *at++ = '-';
-  at = std::to_chars(at, text + sizeof text, occurrence).ptr;
-  uid.assign(text, at);
+  char digits[16];
+  for (int shift = 56, at = 0; shift >= 0; shift -= 8, at += 2)
+    std::memcpy(digits + at, &kHexPairs[2 * (hash >> shift & 0xFF)], 2);
+  out.append(digits, sizeof digits);
+}
+
+// The UID of the hash's occurrence: 16 hexadecimal digits, its number, the program's name.
+void make_uid(std::string& uid, std::uint64_t hash, std::uint32_t occurrence) {
+  uid.clear();
+  append_hex(uid, hash);
+  char number[16];
+  const auto written = std::to_chars(number, number + sizeof number, occurrence);
+  uid += '-';
+  uid.append(number, written.ptr);
   uid += "@agendor9";
 }
 
-}  // namespace
+// Identifies the notes of a list in its order: the UID of each is its identity's hash and its
+// place among the equal ones before it.
+class NoteIdentifier {
+ public:
+  explicit NoteIdentifier(int notes) : occurrences_(notes) {}
+  // Fills known for the note that known.note holds, whose characters up to the last non-blank
+  // one (or all of them) are kept; false when loading on day today drops it.
+  bool identify(std::string_view kept, std::int32_t today, IdentifiedNote& known) {
+    if (store::expired(kept, today)) return false;
+    known.stored_day = store::stored_day_number(kept.substr(0, 5));
+    known.next_day = known.stored_day;
+    // Only a day number before today moves: loading takes it to its next anniversary.
+    if (today != store::kNoDay && known.stored_day != 0 && known.stored_day < today) {
+      store::NOTE_REC aged = known.note;
+      store::age(aged, today);
+      known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
+    }
+    known.uid.clear();
+    if (known.stored_day == 0) return true;
+    known.stored_date = {.year = static_cast<int>(values::YEAR(known.stored_day)),
+                         .month = static_cast<int>(values::MONTH(known.stored_day)),
+                         .day = static_cast<int>(values::DAY(known.stored_day))};
+    const std::uint64_t hash = identity(kept, known.stored_date);
+    make_uid(known.uid, hash, occurrences_.next(hash));
+    return true;
+  }
 
-namespace {
+ private:
+  Occurrences occurrences_;
+};
 
-// The field in UTF-8 without its trailing blanks, escaped as a TEXT value into escaped (shown is
-// room for the step between).
-void escaped_field(std::string& escaped, std::string& shown, std::string_view cp437) {
-  shown.clear();
-  append_shown(shown, cp437);
-  escaped.clear();
-  append_escaped(escaped, shown);
+// "agendor9: a save of AGENDO.FIL was interrupted; ..."
+std::string interrupted_save_notice(const store::FileName& data_name) {
+  return "agendor9: a save of " + store::clipped(data_name) +
+         " was interrupted; the notes are read as the next start of the screens will keep them\n";
 }
 
 }  // namespace
@@ -285,8 +315,16 @@ ReadOnlyNotes::ReadOnlyNotes(platform::FileSystem& files, std::int32_t today)
         trouble_ += error_text;
         trouble_ += '\n';
       });
+  if (store_.interrupted_save_waits() && trouble_.empty())
+    notice_ = interrupted_save_notice(store_.DATA_NAME);
   if (const std::optional<platform::FileStatus> kept = store_.interrupted_run())
-    notice_ = interrupted_run_notice(*kept);
+    notice_ += interrupted_run_notice(*kept);
+}
+
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date) {
+  std::string line;
+  append_line(line, note, date);
+  return line;
 }
 
 int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
@@ -328,33 +366,24 @@ std::string shown(std::string_view cp437) {
   return text;
 }
 
+std::string digest_text(std::string_view bytes) {
+  Fnv1a hash;
+  hash.add(bytes);
+  std::string digest;
+  append_hex(digest, hash.value());
+  return digest;
+}
+
 void for_each_identified_note(const ReadOnlyNotes& notes, std::int32_t today,
                               const EachNote& each) {
   const store::NoteList& list = notes.list();
-  Occurrences occurrences(list.LIST_COUNT());
+  NoteIdentifier identifier(list.LIST_COUNT());
   IdentifiedNote known;
   for (int n = 1; n <= list.LIST_COUNT(); ++n) {
     // Read where the list keeps it, blank behind its kept characters.
-    const std::string_view kept = list.kept_text(n);
-    if (store::expired(kept, today)) continue;
     known.note = list.entry(n);
-    known.stored_day = store::stored_day_number(kept.substr(0, 5));
-    known.next_day = known.stored_day;
-    // Only a day number before today moves: loading takes it to its next anniversary.
-    if (today != store::kNoDay && known.stored_day != 0 && known.stored_day < today) {
-      store::NOTE_REC aged = known.note;
-      store::age(aged, today);
-      known.next_day = store::stored_day_number(std::as_const(aged).NOTE_DATE());
-    }
-    known.uid.clear();
-    if (known.stored_day != 0) {
-      known.stored_date = {.year = static_cast<int>(values::YEAR(known.stored_day)),
-                           .month = static_cast<int>(values::MONTH(known.stored_day)),
-                           .day = static_cast<int>(values::DAY(known.stored_day))};
-      const std::uint64_t hash = identity(kept, known.stored_date);
-      make_uid(known.uid, hash, occurrences.next(hash));
-    }
-    each(known, kept);
+    const std::string_view kept = list.kept_text(n);
+    if (identifier.identify(kept, today, known)) each(known, kept);
   }
 }
 
@@ -370,6 +399,27 @@ IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today
   return identified;
 }
 
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today) {
+  std::vector<IdentifiedNote> identified;
+  NoteIdentifier identifier(static_cast<int>(notes.size()));
+  IdentifiedNote known;
+  for (const store::NOTE_REC& note : notes) {
+    known.note = note;
+    if (identifier.identify(note.all(), today, known)) identified.push_back(known);
+  }
+  return identified;
+}
+
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms) {
+  return {.start = known.stored_day,
+          .yearly = known.note.NOTE_KIND()[0] != 'S',
+          .summary = shown(known.note.NOTE_TEXT()),
+          .description = shown(known.note.NOTE_COMMENT()),
+          .uid = known.uid,
+          .alarm = alarms};
+}
+
 int export_notes(platform::FileSystem& files, platform::SystemDate& date,
                  const platform::UtcTime& now, std::string_view version, bool alarms,
                  const ShellStreams& streams) {
@@ -382,8 +432,13 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
   OutputBlocks out(streams);
   const std::string stamp = utc_value(now);
   append_calendar_start(out.block(), version);
-  // Reused for every note: their room stays.
-  std::string summary, description, shown_text;
+  // One event for every note: its texts' room stays from one note to the next.
+  CalendarEvent event{.start = 0,
+                      .yearly = false,
+                      .summary = {},
+                      .description = {},
+                      .uid = {},
+                      .alarm = alarms};
   for_each_identified_note(
       notes, values::TODAY(date), [&](const IdentifiedNote& known, std::string_view kept) {
         if (out.failed()) return;
@@ -393,18 +448,14 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
           streams.err(left_out + "\n");
           return;
         }
-        escaped_field(summary, shown_text, field_of(kept, 17, 38));
-        escaped_field(description, shown_text, field_of(kept, 55, 38));
-        append_event(out.block(),
-                     {.year = known.stored_date.year,
-                      .month = known.stored_date.month,
-                      .day = known.stored_date.day,
-                      .yearly = kind_of(kept) != 'S',
-                      .summary = summary,
-                      .description = description,
-                      .uid = known.uid,
-                      .alarm = alarms},
-                     stamp);
+        event.start = known.stored_day;
+        event.yearly = kind_of(kept) != 'S';
+        event.summary.clear();
+        append_shown(event.summary, field_of(kept, 17, 38));
+        event.description.clear();
+        append_shown(event.description, field_of(kept, 55, 38));
+        event.uid = known.uid;
+        append_event(out.block(), event, stamp);
         out.written_when_full();
       });
   append_calendar_end(out.block());

@@ -1,7 +1,8 @@
 // The modes that run from a shell without a terminal: the notes of the coming days printed one
-// a line (--today, --next) and all notes as an iCalendar file (--export-ical). They read the
-// data file only, through the loading of the screens' start, and lock, make or write nothing;
-// they write their output in blocks as it is made, never holding it whole.
+// a line (--today, --next) and all notes as an iCalendar file (--export-ical), whose events and
+// UIDs the notifications and the sync share. They read the data file only, through the loading
+// of the screens' start, and lock, make or write nothing; they write their output in blocks as
+// it is made, never holding it whole.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/icalendar.hpp"
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 #include "platform/read_only_files.hpp"
@@ -96,9 +98,24 @@ struct IdentifiedNotes {
 };
 IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today,
                                  const std::function<bool(const IdentifiedNote&)>& wanted);
+// The notes, records in the list's order, identified as for_each_identified_note identifies
+// those of the data file (those that loading drops left out).
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
+                                     std::int32_t today);
+// The event of a note (one with a valid date) as --export-ical writes it, its display alarm
+// at 09:00 of its day unless alarms is false.
+CalendarEvent event_of(const IdentifiedNote& known, bool alarms);
+
+// A digest of the bytes (FNV-1a, as 16 hexadecimal digits): of a note's identity in its UID,
+// and of what a sync compares.
+std::string digest_text(std::string_view bytes);
 
 // The field in UTF-8 without its trailing blanks.
 std::string shown(std::string_view cp437);
+
+// The note on its day as --today and --next print it, one line in UTF-8:
+// "30/12/2026 MIE PERMANENTE Boda - comentario".
+std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
 
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
 // line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace forms {
 namespace {
@@ -14,6 +15,8 @@ constexpr int kStopTextColumn = 18;
 constexpr std::size_t kStopTextWidth = 46;
 constexpr std::string_view kStopKeys = "Press Esc to quit program, Enter to continue";
 constexpr std::string_view kErrorKeys = "Press any key to end the program";
+// The lines a message box shows at most: from its row down to the last row of the display.
+constexpr int kMessageLines = platform::kRows - kMessageBoxRow - 1;
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -87,11 +90,28 @@ void Boxes::program_error(std::string_view error_text) {
 }
 
 void Boxes::message_box(std::string_view text) {
-  const int columns = std::clamp(static_cast<int>(text.size()) + 4, 24, platform::kColumns);
-  const Window box{kMessageBoxRow, (platform::kColumns - columns) / 2 + 1, 3, columns};
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  std::size_t longest = 0;
+  for (std::string_view line : lines)
+    longest = std::max(longest, line.size());
+  const int columns = std::clamp(static_cast<int>(longest) + 4, 24, platform::kColumns);
+  const int rows = std::min(static_cast<int>(lines.size()), kMessageLines) + 2;
+  const Window box{kMessageBoxRow, (platform::kColumns - columns) / 2 + 1, rows, columns};
   CursorHidden cursor(display_);
   Covered covered(screens_, box);
-  draw_message(box, text);
+  screens_.draw_frame(box, kBoxColour, kBoxColour);
+  const std::size_t inner = static_cast<std::size_t>(columns - 2);
+  for (int n = 0; n + 2 < rows; ++n)
+    screens_.put_text(
+        box.top + 1 + n, box.left + 1,
+        values::CENTER(values::fixed(lines[static_cast<std::size_t>(n)], inner), inner),
+        kBoxColour);
   keys_.next_key(false);
 }
 

@@ -15,8 +15,8 @@
 namespace forms {
 
 // Where the boxes lie on the display, all of them below its blank top rows: the stop box, the
-// message why no help can be shown, the help window, and the row of the message box (centred on
-// it, as wide as its text).
+// message why no help can be shown, the help window, and the top row of the message box (centred
+// across, as wide as its longest line).
 inline constexpr Window kStopBox{10, 16, 7, 50};
 inline constexpr Window kHelpMessage{9, 20, 3, 40};
 inline constexpr Window kHelpWindow{3, 3, 20, 76};
@@ -34,6 +34,7 @@ class Boxes {
   // The stop box with the error text and "Press any key to end the program"; after a key the
   // program ends with exit code 1.
   [[noreturn]] void program_error(std::string_view error_text);
+  // A box with the text, one row for each of its lines (split at LF), until a key.
   void message_box(std::string_view text);
   // The help window for the topic (help.cpp), or the message why none can be shown.
   void show_help(std::string_view topic);

@@ -91,7 +91,7 @@ class FormService {
   // Ctrl-Esc and Ctrl-Q end the program at once with exit code 0.
   void STOP_BOX(std::string_view error_text);
   // A framed message in the middle of the screen until a key is pressed (the key is used up);
-  // what the box covered comes back.
+  // what the box covered comes back. Each line of the text (lines end at LF) has its row.
   void MESSAGE_BOX(std::string_view text);
   // While held, Ctrl-Break is remembered but not acted on (during a save); a press remembered
   // meanwhile shows the stop box at the next wait for a key after the hold ends.

@@ -59,7 +59,7 @@ app::ShellOutcome notify_identified(const NotifyWorld& world,
   const NotifiedRecord as_read = record;
   record.forget_before(today);
 
-  app::ShellOutcome outcome{.out = {}, .err = {}, .code = app::kExitNothing};
+  app::ShellOutcome outcome{.out = {}, .err = identified.notice, .code = app::kExitNothing};
   const auto due = due_notes(identified, today, days, again, record);
   if (!due.empty()) {
     const platform::ServiceAnswer service = world.service.capabilities();
@@ -71,8 +71,8 @@ app::ShellOutcome notify_identified(const NotifyWorld& world,
       const platform::ServiceAnswer answer =
           world.service.notify(notification_of(*note, today, settings, service.body_markup));
       if (!answer.trouble.empty()) {
-        outcome.err = "agendor9: " + answer.trouble + "; the notes not notified are tried again " +
-                      "at the next run\n";
+        outcome.err += "agendor9: " + answer.trouble + "; the notes not notified are tried again " +
+                       "at the next run\n";
         outcome.code = kExitNoService;
         break;
       }

@@ -1,6 +1,7 @@
 // The operating system's file services, and the one table of system errors as program texts.
 #include "platform/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -24,6 +27,15 @@ int FileSystem::make_directory(const std::string&, unsigned) {
 
 std::string FileSystem::link_target(const std::string&) {
   return {};
+}
+
+int FileSystem::list_directory(const std::string&, std::vector<std::string>& names) {
+  names.clear();
+  return -ENOSYS;
+}
+
+std::string FileSystem::real_path(const std::string& path) {
+  return path;
 }
 
 long long FileSystem::next_data(int, long long offset) {
@@ -65,7 +77,8 @@ bool same_file(const FileStatus& a, const FileStatus& b) {
 }
 
 bool same_version(const FileStatus& a, const FileStatus& b) {
-  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns;
+  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns &&
+         a.changed_ns == b.changed_ns;
 }
 
 std::string cause_text(Cause cause) {
@@ -97,29 +110,35 @@ int failure() {
   return -errno;
 }
 
-std::string real_path(const std::string& path) {
+// The path with every link resolved; empty when the file is missing, or when that path is
+// longer than the system takes in a call (a directory deeper than PATH_MAX).
+std::string resolved(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return {};
-  std::string resolved(real);
+  std::string found(real);
   std::free(real);
-  return resolved;
+  return found.size() < PATH_MAX ? found : std::string();
 }
 
-// The absolute path of a file that may be missing: its directory resolved when that exists.
+// The absolute path of a file that may be missing: its directory resolved; empty when that
+// cannot be.
 std::string resolved_missing(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
-  const std::string directory = real_path(slash == 0 ? "/" : path.substr(0, slash));
-  if (directory.empty()) return path;
-  return (directory == "/" ? "" : directory) + path.substr(slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string directory = resolved(slash == std::string::npos ? "."
+                                         : slash == 0               ? "/"
+                                                                    : path.substr(0, slash));
+  if (directory.empty()) return {};
+  return (directory == "/" ? "" : directory) + "/" + name;
 }
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path.front() == '/') return path;
-  char* here = ::getcwd(nullptr, 0);
-  if (!here) return path;
-  std::string full = std::string(here) + "/" + path;
-  std::free(here);
-  return full;
+// Where a path leads: its absolute path with every link resolved, when the system can tell it;
+// else the path as it is (into a directory that is missing, or deeper than any absolute path
+// the system takes, where only a path from the working directory reaches).
+std::string reached(const std::string& path) {
+  if (std::string real = resolved(path); !real.empty()) return real;
+  if (std::string missing = resolved_missing(path); !missing.empty()) return missing;
+  return path;
 }
 
 // The process that holds a whole-file lock on the file, as the kernel lists it in /proc/locks
@@ -141,6 +160,11 @@ int flock_holder(const struct stat& file) {
       holder = pid;
   std::fclose(locks);
   return holder;
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
+         static_cast<std::int64_t>(time.tv_nsec);
 }
 
 class SystemFiles final : public FileSystem {
@@ -207,17 +231,32 @@ class SystemFiles final : public FileSystem {
     out.size = static_cast<std::uint64_t>(st.st_size);
     out.device = static_cast<std::uint64_t>(st.st_dev);
     out.inode = static_cast<std::uint64_t>(st.st_ino);
-    out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                      static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    out.modified_ns = nanoseconds(st.st_mtim);
+    out.changed_ns = nanoseconds(st.st_ctim);
     return 0;
+  }
+  int list_directory(const std::string& path, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* directory = ::opendir(path.c_str());
+    if (!directory) return failure();
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int result = errno != 0 ? failure() : 0;
+    ::closedir(directory);
+    if (result < 0) names.clear();
+    return result;
   }
   std::string link_target(const std::string& path) override {
     struct stat st {};
     if (::lstat(path.c_str(), &st) < 0 || !S_ISLNK(st.st_mode)) return {};
-    std::string at = absolute(path);
+    // Followed from the path as it is given: a relative link stays a path from the working
+    // directory, which reaches the file also where no absolute path can.
+    std::string at = path;
     for (int followed = 0; followed <= kMaxLinks; ++followed) {
-      if (::lstat(at.c_str(), &st) < 0) return resolved_missing(at);
-      if (!S_ISLNK(st.st_mode)) return real_path(at);
+      if (::lstat(at.c_str(), &st) < 0 || !S_ISLNK(st.st_mode)) return reached(at);
       std::string leads(static_cast<std::size_t>(st.st_size) + 1, '\0');
       const ssize_t length = ::readlink(at.c_str(), leads.data(), leads.size());
       if (length < 0 || static_cast<std::size_t>(length) >= leads.size()) return {};
@@ -225,6 +264,10 @@ class SystemFiles final : public FileSystem {
       at = leads.front() == '/' ? leads : at.substr(0, at.rfind('/') + 1) + leads;
     }
     return {};
+  }
+  std::string real_path(const std::string& path) override {
+    const std::string target = link_target(path);
+    return target.empty() ? reached(path) : target;
   }
   int lock(const std::string& path, int& holder) override {
     // The descriptor stays open (and the lock held) until the process ends; a program that
@@ -246,6 +289,17 @@ class SystemFiles final : public FileSystem {
 FileSystem& system_files() {
   static SystemFiles files;
   return files;
+}
+
+std::string absolute_path(const std::string& path) {
+  std::string found = system_files().real_path(path);
+  if (!found.empty() && found.front() == '/') return found;
+  // Into a directory that is missing: the path as given, from the working directory.
+  char* here = ::getcwd(nullptr, 0);
+  if (!here) return found;
+  std::string full = std::string(here) + "/" + found;
+  std::free(here);
+  return full;
 }
 
 std::string error_text(int error_number) {

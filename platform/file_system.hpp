@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,16 +16,19 @@ struct FileStatus {
   bool is_regular = false;
   unsigned mode = 0;  // permission bits
   std::uint64_t size = 0;
-  // Which file it is (two names of one file share both), and when its bytes last changed.
+  // Which file it is (two names of one file share both), when its bytes last changed, and when
+  // anything of it last changed (which no program can set back, as it can the first).
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
 };
 
 // Two names of one file: the same device and inode.
 bool same_file(const FileStatus& a, const FileStatus& b);
-// The same file with the same bytes as far as the system tells: same file, size and
-// modification time.
+// The same file with the same bytes as far as the system tells: same file, size, modification
+// time and change time (a rewrite whose modification time was put back, as `touch -r` does,
+// still has a new change time).
 bool same_version(const FileStatus& a, const FileStatus& b);
 
 class FileSystem {
@@ -57,10 +61,19 @@ class FileSystem {
   virtual int sync_directory(const std::string& path) = 0;
   // Status of the path itself (a symbolic link is followed); exists is false when it is missing.
   virtual int status(const std::string& path, FileStatus& status) = 0;
+  // The names of the directory's entries but "." and "..", in the system's order: 0, or -errno
+  // (names is then empty). File services without directories keep the refusal -ENOSYS.
+  virtual int list_directory(const std::string& path, std::vector<std::string>& names);
   // Where the path leads when it is a symbolic link: the absolute path of the file at the end
-  // of every link on the way, also when no file is there (a link that leads nowhere). Empty
+  // of every link on the way, also when no file is there (a link that leads nowhere); where no
+  // absolute path can be told (a missing directory, or one deeper than the system's longest
+  // path), the path the links give, from the working directory when they are relative. Empty
   // when the path is no link, or a loop of links; file services without links keep this answer.
   virtual std::string link_target(const std::string& path);
+  // The absolute path of the file, every symbolic link on the way followed (for a missing file,
+  // its directory's), as far as the system can tell it; file services that cannot tell answer
+  // the path as it is given.
+  virtual std::string real_path(const std::string& path);
   // Takes an exclusive lock on the file or directory for as long as the process lives, without
   // waiting: 0, or -errno (cause kHeld when another process holds it, and holder is then that
   // process's id when the system tells it, else 0). File services without locks keep the
@@ -86,6 +99,10 @@ std::string cause_text(Cause cause);
 
 // The file services of the operating system.
 FileSystem& system_files();
+
+// The absolute path of the file or directory, every link on the way resolved; for one that does
+// not exist (or cannot be resolved), the path made absolute from the current directory.
+std::string absolute_path(const std::string& path);
 
 // The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
 // directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...

@@ -70,4 +70,12 @@ int ForwardingFiles::status(const std::string& path, FileStatus& status) {
   return next_.status(path, status);
 }
 
+int ForwardingFiles::list_directory(const std::string& path, std::vector<std::string>& names) {
+  if (int error = before({.call = FileCall::kListDirectory, .path = path})) {
+    names.clear();
+    return error;
+  }
+  return next_.list_directory(path, names);
+}
+
 }  // namespace platform

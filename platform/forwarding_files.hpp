@@ -26,14 +26,16 @@ enum class FileCall : std::size_t {
   kStatus,
   kChangeMode,
   kMakeDirectory,
+  kListDirectory,
 };
-inline constexpr std::size_t kFileCallKinds = 13;
+inline constexpr std::size_t kFileCallKinds = 14;
 
 // One call as it is announced: its kind and what it acts on.
 struct FileRequest {
   FileCall call = FileCall::kOpen;
-  std::string_view path{};  // open, remove, status, sync_directory, make_directory; rename's and
-                            // link's first
+  // open, remove, status, sync_directory, make_directory, list_directory; rename's and link's
+  // first
+  std::string_view path{};
   std::string_view other_path{};  // rename's new name, link's new path
   int fd = -1;                    // read, write, seek, sync, change_mode, close
   int open_flags = 0;
@@ -56,9 +58,11 @@ class ForwardingFiles : public FileSystem {
   int make_directory(const std::string& path, unsigned mode) override;
   int sync_directory(const std::string& path) override;
   int status(const std::string& path, FileStatus& status) override;
+  int list_directory(const std::string& path, std::vector<std::string>& names) override;
   // Passed on unannounced: they change nothing.
   long long next_data(int fd, long long offset) override { return next_.next_data(fd, offset); }
   std::string link_target(const std::string& path) override { return next_.link_target(path); }
+  std::string real_path(const std::string& path) override { return next_.real_path(path); }
   int lock(const std::string& path, int& holder) override { return next_.lock(path, holder); }
 
  protected:

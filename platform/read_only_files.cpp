@@ -16,6 +16,7 @@ int ReadOnlyFiles::before(const FileRequest& request) {
     case FileCall::kSeek:
     case FileCall::kClose:
     case FileCall::kStatus:
+    case FileCall::kListDirectory:
       return 0;
     case FileCall::kWrite:
     case FileCall::kSync:

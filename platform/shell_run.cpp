@@ -1,10 +1,14 @@
-// Standard output and error, the working directory and the UTC clock over the system calls.
+// Standard output and error, the environment, the working directory, the UTC clock and whole
+// input files over the system calls.
 #include "platform/shell_run.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -62,6 +66,49 @@ UtcTime utc_now() {
   ::gmtime_r(&now, &parts);
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+  if (nowhere >= 0) ::close(nowhere);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+}
+
+namespace {
+
+std::string read_all(int fd, std::string& bytes, std::size_t largest) {
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  bytes.clear();
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return {};
+    if (bytes.size() + static_cast<std::size_t>(n) > largest) return std::strerror(EFBIG);
+    bytes.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string read_whole_input(const std::string& path, std::string& bytes, std::size_t largest) {
+  if (path == "-") return read_all(STDIN_FILENO, bytes, largest);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string failure = read_all(fd, bytes, largest);
+  ::close(fd);
+  return failure;
 }
 
 }  // namespace platform

@@ -22,15 +22,17 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# libsystemd-dev: sd-bus, through which the notification program reaches the desktop; pkg-config
-# finds it (and libvterm for the end-to-end tests).
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev)
+# libsystemd-dev: sd-bus, through which the notification program reaches the desktop;
+# libical-dev: the iCalendar parser of the import and the sync; pkg-config finds them (and
+# libvterm for the end-to-end tests).
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsystemd-dev libical-dev)
 # The fuzz preset names the compiler clang++, which Debian's clang package provides (clang-14
 # alone has only clang++-14); libclang-rt-14-dev holds libFuzzer. clang-tidy runs in the tests.
 # dpkg-dev (dpkg-shlibdeps) builds the Debian package that a test checks. The notifications'
 # tests run a session bus of their own (dbus) with Debian's notification service dunst under
-# Xvfb, once in kitty; systemd's systemd-analyze checks the timer's units (and, through man-db,
-# the manual page they name).
+# Xvfb, once in kitty; systemd's systemd-analyze checks the timers' units (and, through man-db,
+# the manual page they name). The sync's end-to-end tests run Radicale as the CalDAV server,
+# vdirsyncer between it and the vdirs, and curl to make the calendar.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-tidy
                libvterm-dev faketime tmux python3-icalendar dpkg-dev dbus dunst xvfb kitty
-               systemd man-db)
+               systemd man-db radicale vdirsyncer curl)

@@ -99,7 +99,7 @@ std::string DataFile::path_of(std::string_view name) const {
 }
 
 std::string DataFile::path() const {
-  return path_of(std::string_view(name_.data(), name_.size()));
+  return stand_in_.empty() ? path_of(std::string_view(name_.data(), name_.size())) : stand_in_;
 }
 
 std::string DataFile::error_of(int result, const std::string& path) const {

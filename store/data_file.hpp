@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.hpp"
 #include "values/values.hpp"
@@ -133,6 +134,9 @@ class DataFile {
   }
   // The path of the file that the name stands for now.
   std::string path() const;
+  // From now on the file at the path stands in for the one that the name stands for (a run that
+  // only reads, where an interrupted save left the notes in full under a temporary name).
+  void stand_in(std::string path) { stand_in_ = std::move(path); }
 
  private:
   static constexpr int kNoByte = -1;
@@ -243,6 +247,7 @@ class DataFile {
   std::int64_t buffer_offset_ = 0;
   std::size_t buffer_length_ = 0;
   std::string read_error_;
+  std::string stand_in_;
 };
 
 }  // namespace store

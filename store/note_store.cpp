@@ -7,6 +7,7 @@
 #include <cassert>
 #include <utility>
 
+#include "store/run_lock.hpp"
 #include "values/dates.hpp"
 
 namespace store {
@@ -19,7 +20,12 @@ constexpr std::string_view kNotRead = " COULD NOT BE READ: ";
 constexpr std::string_view kReadInPart = " READ IN PART: ";
 constexpr std::string_view kSaveLeftOver = " HAS AN INTERRUPTED SAVE: ";
 constexpr std::string_view kChangedWhileRead = "FILE CHANGED WHILE BEING READ";
-constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ: THAT VERSION IS ";
+constexpr std::string_view kNoCompleteFile = "INTERRUPTED SAVE LEFT NO COMPLETE FILE";
+constexpr std::string_view kChangedSinceRead = " HAD CHANGED SINCE IT WAS READ";
+constexpr std::string_view kSavedChanged = "SAVED; ";
+constexpr std::string_view kThatVersionIs = ": THAT VERSION IS ";
+constexpr std::string_view kNotSavedChanged = "NOT SAVED: ";
+constexpr std::string_view kCannotBecome = "AND CANNOT BECOME ";
 
 // Moves the note to its first anniversary on or after today, year by year from its stored
 // month and day (so 29 February lands on 1 March in a common year and stays there); NOTE_DAY
@@ -141,6 +147,21 @@ bool NoteStore::open_data_file(bool may_create, const StopBox& stop_box) {
   return true;
 }
 
+bool NoteStore::read_complete_file(const StopBox& stop_box) {
+  const SavePaths paths = save_paths();
+  // A status that fails here fails again when the data file is opened, which says why.
+  const InterruptedSave left = find_interrupted_save(files_, paths);
+  interrupted_save_waits_ = left.waits;
+  if (!left.waits) return true;
+  if (left.complete.empty()) {
+    stop_box(kNoCompleteFile);
+    refuse_saving(kNotRead, kNoCompleteFile);
+    return false;
+  }
+  if (left.complete != paths.data) NOTE_FILE.stand_in(left.complete);
+  return true;
+}
+
 bool NoteStore::unchanged_since_loaded() {
   platform::FileStatus now;
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
@@ -181,11 +202,12 @@ NoteStore::Offer NoteStore::keep(std::int32_t today, const ReadNote& note,
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
                            const StopBox& stop_box, Source source) {
   assert(NOTE_LIST.LIST_COUNT() == 0 && "the notes are loaded once, into the empty list");
-  std::string left_over =
-      access_ == Access::kReadOnly ? "" : recover_interrupted_save(files_, save_paths());
-  if (!left_over.empty()) {
-    stop_box(left_over);
-    refuse_saving(kSaveLeftOver, left_over);
+  const Recovery recovery =
+      access_ == Access::kReadOnly ? Recovery{} : recover_interrupted_save(files_, save_paths());
+  if (!recovery.error.empty()) {
+    stop_box(recovery.error);
+    // Files that cannot even be looked at are no interrupted save: nothing of them is read.
+    refuse_saving(recovery.looked ? kSaveLeftOver : kNotRead, recovery.error);
   }
   // Whether the note offered last went into the list.
   bool last_kept = false;
@@ -196,8 +218,10 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     took_interrupted_run_ = true;
   }
   const bool may_create =
-      left_over.empty() && access_ == Access::kReadWrite && !took_interrupted_run_;
-  if (open_data_file(may_create, stop_box)) {
+      recovery.error.empty() && access_ == Access::kReadWrite && !took_interrupted_run_;
+  const bool readable =
+      recovery.looked && (access_ == Access::kReadWrite || read_complete_file(stop_box));
+  if (readable && open_data_file(may_create, stop_box)) {
     NOTE_FILE.position();
     while (!NOTE_FILE.end_of_file()) {
       if (std::string error = NOTE_FILE.read_next(); !error.empty()) {
@@ -282,17 +306,39 @@ std::string NoteStore::remove_taken_run() {
 SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
+  const SavePaths paths = save_paths();
   // The lines go out through the read-ahead buffer of the load, whose pages are in use already.
-  SaveOutcome outcome = save_safely(files_, save_paths(), NOTE_LIST, loaded_, kNewFileMode,
-                                    NOTE_FILE.read_ahead_room());
+  SaveOutcome outcome =
+      save_safely(files_, paths, NOTE_LIST, loaded_, kNewFileMode, NOTE_FILE.read_ahead_room());
+  // The file put in place is the run's now: another name of it is kept out as the one loaded
+  // was.
+  if (outcome.saved) lock_saved_notes(files_, paths);
   if (outcome.saved && took_interrupted_run_)
-    if (std::string failure = remove_taken_run(); !failure.empty() && outcome.message.empty())
-      outcome.message = failure;
+    if (std::string failure = remove_taken_run(); !failure.empty())
+      outcome.message += (outcome.message.empty() ? "" : "\n") + failure;
   // A file that another program wrote while the list was on the screen became the backup like
-  // any previous file; the user is told, since that version is now only there.
-  if (outcome.replaced_a_changed_file && outcome.message.empty())
-    outcome.message =
-        "SAVED; " + clipped(DATA_NAME) + std::string(kChangedSinceRead) + clipped(BACKUP_NAME);
+  // any previous file, or was kept aside; the user is told where, since that version is now
+  // only there. The save's own message, when it has one, stays on the line above.
+  const std::string changed = clipped(DATA_NAME) + std::string(kChangedSinceRead);
+  switch (outcome.changed_file) {
+    case ChangedFile::kNone:
+      break;
+    case ChangedFile::kRefused:
+      outcome.message = std::string(kNotSavedChanged) + changed + "\n" +
+                        std::string(kCannotBecome) + clipped(BACKUP_NAME) + ": " +
+                        outcome.changed_file_detail;
+      break;
+    case ChangedFile::kBackup:
+    case ChangedFile::kKeptAside: {
+      const std::string& kept = outcome.changed_file_detail;
+      const std::string where = outcome.changed_file == ChangedFile::kBackup
+                                    ? clipped(BACKUP_NAME)
+                                    : kept.substr(kept.rfind('/') + 1);
+      outcome.message += outcome.message.empty() ? std::string(kSavedChanged) : "\n";
+      outcome.message += changed + std::string(kThatVersionIs) + where;
+      break;
+    }
+  }
   return outcome;
 }
 

@@ -75,7 +75,9 @@ class NoteStore {
   // check of today's notes, a note that memory has no room for ("INSUFFICIENT MEMORY") and the
   // first note past the last place of the list show the stop box and end loading; after all
   // but the last SAVE_NOTES is refused for the run, since the file was not read in full. With
-  // Access::kReadOnly nothing is made or finished: a missing file leaves the list empty.
+  // Access::kReadOnly nothing is made or finished: a missing file leaves the list empty, and of
+  // an interrupted save the file is read that its recovery would keep as the data file (the
+  // stop box when there is none).
   // From Source::kInterruptedRun the notes are read from AGENDO.SAV (the data file when it has
   // gone meanwhile), and the data file as it is now is the one the next save replaces.
   void LOAD_NOTES(std::int32_t today, const TodayCheck& today_check, const StopBox& stop_box,
@@ -92,6 +94,9 @@ class NoteStore {
 
   // Why SAVE_NOTES is refused in this run; empty when it is not.
   const std::string& save_refusal() const { return save_refusal_; }
+  // A store that only reads found a save interrupted, which the next start that may write
+  // finishes.
+  bool interrupted_save_waits() const { return interrupted_save_waits_; }
 
   // AGENDO.SAV beside the data file (where the notes really are), left by a run that was closed
   // from outside: its status when it is there as a regular file.
@@ -117,6 +122,9 @@ class NoteStore {
   // Opens the data file, creating it only when it is missing (and may_create); false when
   // there is nothing to load.
   bool open_data_file(bool may_create, const StopBox& stop_box);
+  // Only reading: the file to read when a save was interrupted; false, after the stop box, when
+  // none holds the notes in full.
+  bool read_complete_file(const StopBox& stop_box);
   // The note in the file buffer as loading reads it: its stored date as a number, the day its
   // five digits name (-1 when they are not five digits), and how many of its characters may be
   // other than blanks.
@@ -142,6 +150,7 @@ class NoteStore {
   std::string directory_;
   Access access_;
   std::string save_refusal_;
+  bool interrupted_save_waits_ = false;
   // The data file as it was opened for loading (missing when it was not).
   platform::FileStatus loaded_;
   bool took_interrupted_run_ = false;

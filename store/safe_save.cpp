@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view kFreshSuffix = ".tmp-new";
 constexpr std::string_view kKeptSuffix = ".tmp-old";
+constexpr std::string_view kChangedSuffix = ".changed";
 constexpr std::string_view kNotSaved = "NOT SAVED: ";
 constexpr std::string_view kNoBackup = "SAVED, BUT NO BACKUP MADE: ";
 constexpr std::string_view kNotFlushed = "SAVED, BUT NOT FLUSHED TO DISK: ";
@@ -136,7 +137,24 @@ void flush_directory(platform::FileSystem& files, const SavePaths& paths, SaveOu
     outcome.message = std::string(kNotFlushed) + platform::error_text(flushed);
 }
 
-SaveOutcome replace_data(platform::FileSystem& files, const SavePaths& paths) {
+// Where a changed version that could not become the backup is kept: the data file's name with
+// ".changed", or a number behind it when that is taken; the name it has, when none is free or
+// the rename fails (the next start then makes it the backup, or says why it cannot).
+std::string keep_aside(platform::FileSystem& files, const SavePaths& paths) {
+  constexpr int kNames = 9;
+  for (int n = 1; n <= kNames; ++n) {
+    std::string name = paths.data + std::string(kChangedSuffix);
+    if (n > 1) name += "-" + std::to_string(n);
+    platform::FileStatus taken;
+    if (files.status(name, taken) < 0) break;
+    if (taken.exists) continue;
+    if (files.rename(paths.kept, name) < 0) break;
+    return name;
+  }
+  return paths.kept;
+}
+
+SaveOutcome replace_data(platform::FileSystem& files, const SavePaths& paths, bool changed) {
   int linked = files.link(paths.data, paths.kept);
   // Where the file system keeps no second name for a file, the previous file moves to that
   // name instead: the data file is then missing between two renames, which the next start
@@ -161,11 +179,28 @@ SaveOutcome replace_data(platform::FileSystem& files, const SavePaths& paths) {
   SaveOutcome outcome{true, {}};
   int backed_up = files.rename(paths.kept, paths.backup);
   if (backed_up < 0) {
-    files.remove(paths.kept);
     outcome.message = std::string(kNoBackup) + platform::error_text(backed_up);
+    // The previous file goes only when it is the one loaded, whose notes the list holds.
+    if (changed) {
+      outcome.changed_file = ChangedFile::kKeptAside;
+      outcome.changed_file_detail = keep_aside(files, paths);
+    } else {
+      files.remove(paths.kept);
+    }
   }
   flush_directory(files, paths, outcome);
   return outcome;
+}
+
+// Why the data file cannot become the backup, as far as that is known before anything is
+// written: the backup's name is a directory (a symbolic link there is replaced as any backup
+// is), or the data file itself. Empty when nothing tells.
+std::string why_no_backup(platform::FileSystem& files, const SavePaths& paths,
+                          const platform::FileStatus& backup) {
+  if (paths.backup == paths.data) return std::string(kBackupIsTheDataFile);
+  if (backup.is_directory && files.link_target(paths.backup).empty())
+    return std::string(kIsADirectory);
+  return {};
 }
 
 // The first save where there was no data file: there is no previous file to keep.
@@ -216,6 +251,10 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
       return not_saved(platform::error_text(looked));
   // A device or a pipe put in the data file's place is not ours to replace.
   if (data.exists && !data.is_regular) return not_saved(std::string(not_regular_text(data)));
+  const bool changed = data.exists && !platform::same_version(data, loaded);
+  if (changed)
+    if (std::string why = why_no_backup(files, paths, backup); !why.empty())
+      return {false, {}, ChangedFile::kRefused, why};
   // Exclusive: a file of that name is never written over, whoever left it there.
   int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : new_mode);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
@@ -237,27 +276,53 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
     // symbolic link to the data file is replaced by the previous file, as any backup is.)
     outcome = put_in_place(files, paths);
   } else {
-    outcome = replace_data(files, paths);
+    outcome = replace_data(files, paths, changed);
   }
-  outcome.replaced_a_changed_file =
-      outcome.saved && data.exists && !platform::same_version(data, loaded);
+  if (changed && outcome.saved && outcome.changed_file == ChangedFile::kNone)
+    outcome.changed_file = ChangedFile::kBackup;
   return outcome;
 }
 
-std::string recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+namespace {
+
+// The data file and the two temporary files of a save, looked at once.
+struct SaveFiles {
   platform::FileStatus data, fresh, kept;
-  for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.fresh, &fresh},
-                              std::pair{&paths.kept, &kept}})
-    if (int looked = files.status(*path, *status); looked < 0) return platform::error_text(looked);
+  std::string error;
+};
+
+SaveFiles look_at(platform::FileSystem& files, const SavePaths& paths) {
+  SaveFiles found;
+  for (auto [path, status] :
+       {std::pair{&paths.data, &found.data}, std::pair{&paths.fresh, &found.fresh},
+        std::pair{&paths.kept, &found.kept}})
+    if (int looked = files.status(*path, *status); looked < 0) {
+      found.error = platform::error_text(looked);
+      break;
+    }
+  return found;
+}
+
+// The file that holds the notes in full. Stopped between the renames of a save without a link,
+// where the data file is moved aside, it is the new file, complete before the first rename; in
+// a save that was undoing itself, the previous file. A new file alone may be a half-written
+// first save: none then.
+const std::string* complete_file(const SavePaths& paths, const SaveFiles& found) {
+  if (found.data.exists) return &paths.data;
+  if (!found.kept.exists) return nullptr;
+  return found.fresh.exists ? &paths.fresh : &paths.kept;
+}
+
+// Finishes or undoes the save that the files found tell of; empty, or the reason it could not.
+std::string finish_or_undo(platform::FileSystem& files, const SavePaths& paths, SaveFiles& found) {
+  platform::FileStatus& fresh = found.fresh;
+  platform::FileStatus& kept = found.kept;
   if (!fresh.exists && !kept.exists) return {};
-  if (!data.exists && kept.exists) {
-    // Stopped between the renames of a save without a link, where the data file is moved
-    // aside: the new file, complete before the first rename, takes its place; a save that was
-    // undoing itself puts the previous file back. (A new file alone may be a half-written
-    // first save, and goes.)
-    const std::string& complete = fresh.exists ? paths.fresh : paths.kept;
-    if (int put = files.rename(complete, paths.data); put < 0) return platform::error_text(put);
-    (fresh.exists ? fresh : kept).exists = false;
+  if (const std::string* complete = complete_file(paths, found);
+      complete && *complete != paths.data) {
+    // The data file had been moved aside: the complete file takes its place.
+    if (int put = files.rename(*complete, paths.data); put < 0) return platform::error_text(put);
+    (complete == &paths.fresh ? fresh : kept).exists = false;
   }
   if (kept.exists && fresh.exists) {
     // Stopped before the new file was put in place: the data file is the previous one.
@@ -275,6 +340,22 @@ std::string recover_interrupted_save(platform::FileSystem& files, const SavePath
     if (std::string failure = remove_if_there(files, paths.fresh); !failure.empty()) return failure;
   int flushed = files.sync_directory(paths.directory);
   return flushed < 0 ? platform::error_text(flushed) : std::string();
+}
+
+}  // namespace
+
+InterruptedSave find_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  const SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return {.error = found.error};
+  const std::string* complete = complete_file(paths, found);
+  return {.waits = found.fresh.exists || found.kept.exists,
+          .complete = complete ? *complete : std::string()};
+}
+
+Recovery recover_interrupted_save(platform::FileSystem& files, const SavePaths& paths) {
+  SaveFiles found = look_at(files, paths);
+  if (!found.error.empty()) return {false, found.error};
+  return {true, finish_or_undo(files, paths, found)};
 }
 
 }  // namespace store

@@ -33,8 +33,8 @@ namespace {
 // The marker's name of each call that changes a file, in the order of FileCall; reads, seeks
 // and status (no name) pass straight through.
 constexpr std::array<std::string_view, kFileCallKinds> kChangingCalls = {
-    "open",   "",     "write",          "", "sync",        "close",         "remove",
-    "rename", "link", "sync_directory", "", "change_mode", "make_directory"};
+    "open",   "",     "write",          "", "sync",        "close",          "remove",
+    "rename", "link", "sync_directory", "", "change_mode", "make_directory", ""};
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 // Damaged, huge and odd data files through the real program: it never crashes, says what it
 // cannot do, and loses nothing: leaving without saving keeps the file byte for byte, and a save
 // keeps the file it replaced as AGENDO.BAK byte for byte.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -237,22 +241,146 @@ TEST(BadFiles, DataFileIsASymbolicLink) {
   EXPECT_EQ(read_bytes(elsewhere.file("notas.txt")), data.substr(data.find('\n') + 1));
 }
 
+// A chain of directories nested deeper than PATH_MAX under a test directory, reached only step
+// by step (no absolute path of its innermost one can be given to the system); removed at the
+// end, innermost first.
+class DeepDirectory {
+ public:
+  static constexpr int kLevels = 24;
+  explicit DeepDirectory(const TestDirectory& root) {
+    descriptors_.push_back(open(root.path().c_str(), O_RDONLY | O_DIRECTORY));
+    for (int level = 0; level < kLevels; ++level) {
+      EXPECT_EQ(mkdirat(descriptors_.back(), kName.c_str(), 0777), 0);
+      descriptors_.push_back(openat(descriptors_.back(), kName.c_str(), O_RDONLY | O_DIRECTORY));
+    }
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  ~DeepDirectory() {
+    for (const std::string& name : names())
+      unlinkat(descriptors_.back(), name.c_str(), 0);
+    for (std::size_t level = descriptors_.size() - 1; level > 0; --level) {
+      close(descriptors_[level]);
+      unlinkat(descriptors_[level - 1], kName.c_str(), AT_REMOVEDIR);
+    }
+    close(descriptors_.front());
+  }
+  // -C for each level in turn, from the test directory.
+  static std::vector<std::string> directory_options() {
+    std::vector<std::string> options;
+    for (int level = 0; level < kLevels; ++level)
+      options.insert(options.end(), {"-C", kName});
+    return options;
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    const int fd = openat(descriptors_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+  std::string read(const std::string& name) const {
+    const int fd = openat(descriptors_.back(), name.c_str(), O_RDONLY);
+    std::string bytes;
+    char block[4096];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, block, sizeof block)) > 0;)
+      bytes.append(block, n);
+    if (fd >= 0) close(fd);
+    return bytes;
+  }
+  void link(const std::string& target, const std::string& name) const {
+    EXPECT_EQ(symlinkat(target.c_str(), descriptors_.back(), name.c_str()), 0);
+  }
+  bool is_link(const std::string& name) const {
+    struct stat st {};
+    return fstatat(descriptors_.back(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(st.st_mode);
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    DIR* listing = fdopendir(dup(descriptors_.back()));
+    rewinddir(listing);
+    while (const dirent* entry = readdir(listing))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+        found.emplace_back(entry->d_name);
+    closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  inline static const std::string kName = std::string(200, 'd');
+  std::vector<int> descriptors_;
+};
+
+TEST(BadFiles, ASymbolicLinkInADirectoryDeeperThanPathMax) {
+  // No absolute path reaches the notes, a path from the working directory does: the save is
+  // made where the link leads, as anywhere else.
+  TestDirectory root;
+  const DeepDirectory deep(root);
+  const std::string data = notes_file(5);
+  deep.write("notas.txt", data);
+  deep.link("notas.txt", "AGENDO.FIL");
+  Launch launch = program_in(root);
+  const std::vector<std::string> options = DeepDirectory::directory_options();
+  launch.command.insert(launch.command.end(), options.begin(), options.end());
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  terminal.type(keys::kDel);
+  ASSERT_TRUE(terminal.wait_gone("NOTA 0 ", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+  expect_exit_zero(terminal);
+  EXPECT_TRUE(deep.is_link("AGENDO.FIL"));
+  EXPECT_EQ(deep.names(), (std::vector<std::string>{"AGENDO.BAK", "AGENDO.FIL", "notas.txt"}));
+  EXPECT_EQ(deep.read("AGENDO.BAK"), data);
+  EXPECT_EQ(deep.read("notas.txt"), data.substr(data.find('\n') + 1));
+}
+
+// Writes the other program's version over the file in place: the same size, its modification
+// time put back as `touch -r` does (written again until the clock has moved on from the file's
+// last change, so that its change time tells).
+void rewrite_unseen(const std::string& path, const std::string& bytes) {
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(static_cast<std::size_t>(before.st_size), bytes.size());
+  for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                                   after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;) {
+    write_bytes(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+  }
+}
+
 TEST(BadFiles, ADataFileRewrittenByAnotherProgramWhileTheListIsShown) {
   // An editor writes the file while the list is on the screen: the save goes ahead, says that
   // the other version is now the backup, and it is.
-  TestDirectory directory;
-  write_bytes(directory.file("AGENDO.FIL"), notes_file(5));
-  PtyTerminal terminal(program_in(directory));
-  ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
-  const std::string outside = notes_file(7);
-  write_bytes(directory.file("AGENDO.FIL"), outside);
-  terminal.type(keys::kCtrlEnter);
-  ASSERT_TRUE(shows(terminal, "HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK"))
-      << terminal.screen_text();
-  terminal.type(keys::kEnter);
-  expect_exit_zero(terminal);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.BAK")), outside);
-  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(5));
+  std::string same_size = notes_file(5);
+  same_size.replace(same_size.find("NOTA 3"), 6, "OTRA 3");
+  const struct {
+    const char* name;
+    std::string outside;
+    bool time_put_back;
+  } cases[] = {
+      {"more notes written", notes_file(7), false},
+      {"as many bytes, the modification time put back", same_size, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDirectory directory;
+    write_bytes(directory.file("AGENDO.FIL"), notes_file(5));
+    PtyTerminal terminal(program_in(directory));
+    ASSERT_TRUE(shows(terminal, "NOTA 4")) << terminal.screen_text();
+    if (c.time_put_back)
+      rewrite_unseen(directory.file("AGENDO.FIL"), c.outside);
+    else
+      write_bytes(directory.file("AGENDO.FIL"), c.outside);
+    terminal.type(keys::kCtrlEnter);
+    ASSERT_TRUE(shows(terminal, "HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK"))
+        << terminal.screen_text();
+    terminal.type(keys::kEnter);
+    expect_exit_zero(terminal);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.BAK")), c.outside);
+    EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(5));
+  }
 }
 
 TEST(BadFiles, DataFileInAReadOnlyDirectory) {

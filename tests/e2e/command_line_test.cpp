@@ -91,7 +91,46 @@ TEST(CommandLine, OptionsAndBadArguments) {
        2,
        "",
        std::string("agendor9: options '--help' and '--version' do not go together\n") + kTryHelp},
+      {{"--import"},
+       2,
+       "",
+       std::string("agendor9: option '--import' needs the files to import\n") + kTryHelp},
+      {{"--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes only with '--import' or '--sync'\n") +
+           kTryHelp},
+      {{"--import", "book.vcf", "--dry-run"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' goes before the files of '--import'\n") +
+           kTryHelp},
+      {{"--import", "--dry-run", "--dry-run", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: option '--dry-run' is given twice\n") + kTryHelp},
+      {{"--today", "--import", "book.vcf"},
+       2,
+       "",
+       std::string("agendor9: options '--today' and '--import' do not go together\n") + kTryHelp},
       {{"-C", "no such directory", "--help"},
+       2,
+       "",
+       "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
+      {{"--sync"}, 2, "", std::string("agendor9: option '--sync' needs a value\n") + kTryHelp},
+      {{"--sync="},
+       2,
+       "",
+       std::string("agendor9: option '--sync' needs the directory of a vdir\n") + kTryHelp},
+      {{"--sync", "vdir", "--today"},
+       2,
+       "",
+       std::string("agendor9: options '--sync' and '--today' do not go together\n") + kTryHelp},
+      {{"--sync", "vdir", "otro"},
+       2,
+       "",
+       std::string("agendor9: unexpected argument 'otro'\n") + kTryHelp},
+      {{"-C", "no such directory", "--import", "-"},
        2,
        "",
        "agendor9: cannot change to directory 'no such directory': No such file or directory\n"},
@@ -120,7 +159,8 @@ TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryOption) {
     EXPECT_LE(line.size(), 79u) << line;
   for (const char* option :
        {"-C,", "--directory=DIR", "--today", "--next=DAYS", "--export-ical", "--no-alarms",
-        "--notify", "--days=DAYS", "--again", "--help", "--version", "AGENDOR9_DIR"})
+        "--notify", "--days=DAYS", "--again", "--import FILE...", "--sync=VDIR", "--dry-run",
+        "--help", "--version", "AGENDOR9_DIR"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

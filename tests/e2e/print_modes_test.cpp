@@ -164,6 +164,78 @@ TEST(PrintModes, OutputOfManyBlocks) {
     EXPECT_EQ(equal_uids[i], hash + "-" + std::to_string(i + 1) + "@agendor9");
 }
 
+const std::string kWaits =
+    "agendor9: a save of AGENDO.FIL was interrupted; the notes are read as the next start of the "
+    "screens will keep them\n";
+
+// A save without hard links (another owner's file under protected hard links) killed between
+// its renames leaves no data file: the modes read the complete file that the screens' recovery
+// will keep, and say that a save waits; where none is complete, they print nothing.
+TEST(PrintModes, ASaveCutShortBetweenItsRenames) {
+  const std::string kBefore = note("82547", 'P', "Antes de grabar");
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> files;
+    const char* mode;
+    int code;
+    std::string shown;  // in the output
+    std::string err;
+  } cases[] = {
+      {"the new file and the previous one",
+       {{"AGENDO.FIL.tmp-new", kYearEnd}, {"AGENDO.FIL.tmp-old", kBefore}},
+       "--today",
+       0,
+       "Boda de Ana - Llevar flores",
+       kWaits},
+      {"the new file and the previous one",
+       {{"AGENDO.FIL.tmp-new", kYearEnd}, {"AGENDO.FIL.tmp-old", kBefore}},
+       "--next=60",
+       0,
+       "A\u00F1o nuevo",
+       kWaits},
+      {"the new file and the previous one",
+       {{"AGENDO.FIL.tmp-new", kYearEnd}, {"AGENDO.FIL.tmp-old", kBefore}},
+       "--export-ical",
+       0,
+       "SUMMARY:Boda de Ana",
+       kWaits},
+      {"the previous file alone",
+       {{"AGENDO.FIL.tmp-old", kBefore}},
+       "--export-ical",
+       0,
+       "SUMMARY:Antes de grabar",
+       kWaits},
+      {"a new file alone",
+       {{"AGENDO.FIL.tmp-new", kYearEnd}},
+       "--export-ical",
+       2,
+       "",
+       "agendor9: cannot read AGENDO.FIL: INTERRUPTED SAVE LEFT NO COMPLETE FILE\n"},
+      {"a new file alone",
+       {{"AGENDO.FIL.tmp-new", kYearEnd}},
+       "--today",
+       2,
+       "",
+       "agendor9: cannot read AGENDO.FIL: INTERRUPTED SAVE LEFT NO COMPLETE FILE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+    TestDirectory directory;
+    for (const auto& [name, bytes] : c.files)
+      write_bytes(directory.file(name), bytes);
+    const std::vector<std::string> before = directory.names();
+    ShellRun run = run_from_shell(
+        {.arguments = {c.mode}, .directory = directory.path(), .date = "2026-12-30"});
+    EXPECT_EQ(run.code, c.code);
+    if (c.shown.empty())
+      EXPECT_EQ(run.out, "");
+    else
+      EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(directory.names(), before);
+  }
+}
+
 // -C reads the data file of the directory given, from anywhere; standard output that fails is
 // exit code 1 with the reason, a file that cannot be read is 2 with the reason, in every mode;
 // what a stopped save left is not touched.
@@ -188,7 +260,7 @@ TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
       {"-C", "--today", notes, false, 0, "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n",
        ""},
       {"an interrupted save", "--today", interrupted, false, 0,
-       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", ""},
+       "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", kWaits},
       {"output closed", "--today", notes, true, 1, "",
        "agendor9: cannot write to standard output: Broken pipe\n"},
       {"output closed", "--export-ical", notes, true, 1, "",

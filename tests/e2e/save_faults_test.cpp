@@ -99,6 +99,69 @@ TEST_F(SaveFaults, DirectoryRefusesNewFiles) {
   expect_refused(terminal, "ACCESS DENIED");
 }
 
+// Another program writes its version of the notes while the list is shown; the user deletes the
+// first note and saves with Ctrl-J.
+void delete_first_note_and_save(PtyTerminal& terminal, const std::string& path,
+                                const std::string& outside) {
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  write_bytes(path, outside);
+  terminal.type(keys::kDel);
+  ASSERT_TRUE(terminal.wait_gone("NOTA 0 ", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kCtrlEnter);
+}
+
+TEST_F(SaveFaults, AChangedDataFileIsNotSavedOverWhenItCannotBecomeTheBackup) {
+  // AGENDO.BAK is a directory: the other program's version could not be kept there, so the
+  // save is refused before anything is written, and both messages are in its box.
+  std::filesystem::remove(directory_.file("AGENDO.BAK"));
+  std::filesystem::create_directory(directory_.file("AGENDO.BAK"));
+  const std::string outside = notes_file(7);
+  PtyTerminal terminal(program_in(directory_));
+  delete_first_note_and_save(terminal, directory_.file("AGENDO.FIL"), outside);
+  ASSERT_TRUE(shows(terminal, "NOT SAVED: AGENDO.FIL HAD CHANGED SINCE IT WAS READ"))
+      << terminal.screen_text();
+  EXPECT_TRUE(shows(terminal, "AND CANNOT BECOME AGENDO.BAK: FILE IS A DIRECTORY"))
+      << terminal.screen_text();
+  terminal.type(keys::kEnter);
+  ASSERT_TRUE(terminal.wait_gone("CANNOT BECOME", kStartMs)) << terminal.screen_text();
+  terminal.type(keys::kShiftEsc);
+  const int status = terminal.wait_exit(kStartMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(directory_.names(), kDataAndBackup);
+  EXPECT_EQ(read_bytes(directory_.file("AGENDO.FIL")), outside);
+}
+
+TEST_F(SaveFaults, AChangedDataFileWhoseRenameToTheBackupFailsIsKeptUnderANameOfItsOwn) {
+  // A directory anyone may write in, with the sticky bit: AGENDO.BAK, another user's, cannot be
+  // replaced by the program's user, whose AGENDO.FIL it is. The save goes ahead; the other
+  // program's version is kept under a name of its own, and the one box says both.
+  std::optional<std::vector<std::string>> prefix = bound_by_permissions();
+  uid_t uid;
+  gid_t gid;
+  if (!prefix || prefix->empty() || !nobody_ids(uid, gid))
+    GTEST_SKIP() << "needs to run as root, with a user whom permissions bind";
+  ASSERT_EQ(chown(directory_.file("AGENDO.FIL").c_str(), uid, gid), 0);
+  ASSERT_EQ(chmod(directory_.path().c_str(), 01777), 0);
+  const std::string outside = notes_file(7);
+  PtyTerminal terminal(program_in(directory_, *prefix));
+  delete_first_note_and_save(terminal, directory_.file("AGENDO.FIL"), outside);
+  ASSERT_TRUE(shows(terminal, "SAVED, BUT NO BACKUP MADE: ACCESS DENIED"))
+      << terminal.screen_text();
+  EXPECT_TRUE(shows(terminal,
+                    "AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.FIL.changed"))
+      << terminal.screen_text();
+  terminal.type(keys::kEnter);
+  const int status = terminal.wait_exit(kStartMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(directory_.names(),
+            (std::vector<std::string>{"AGENDO.BAK", "AGENDO.FIL", "AGENDO.FIL.changed"}));
+  EXPECT_EQ(read_bytes(directory_.file("AGENDO.FIL.changed")), outside);
+  EXPECT_EQ(read_bytes(directory_.file("AGENDO.FIL")), data_.substr(data_.find('\n') + 1));
+  EXPECT_EQ(read_bytes(directory_.file("AGENDO.BAK")), backup_);
+}
+
 // The program built with a pause before every step that changes a file: the test lets the
 // steps go on one by one, or kills the program at one of them.
 class PausedProgram {

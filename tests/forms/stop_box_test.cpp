@@ -122,6 +122,24 @@ TEST_F(StopBoxTest, MessageBoxShowsItsTextUntilAKeyAndUsesItUp) {
   EXPECT_EQ(beeps(), 0);
 }
 
+TEST_F(StopBoxTest, MessageBoxShowsEachLineOfItsTextInOneBox) {
+  const std::string first = "SAVED, BUT NOT FLUSHED TO DISK: DISK READ/WRITE ERROR";
+  const std::string second = "AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK";
+  const std::string before = planes(display());
+  machine.keyboard.on_ran_out = [&] {
+    // As wide as the longer line and two blanks, a row for each line.
+    EXPECT_EQ(text(11, 5, 1), "╔");
+    EXPECT_EQ(text(12, 6, 70), values::CENTER(first, 70));
+    EXPECT_EQ(text(13, 6, 70), values::CENTER(second, 70));
+    EXPECT_EQ(text(14, 5, 1), "╚");
+    EXPECT_EQ(text(14, 76, 1), "╝");
+  };
+  EXPECT_THROW(forms.MESSAGE_BOX(first + "\n" + second), KeysRanOut);
+  machine.keyboard.press(key::kEnter);
+  forms.MESSAGE_BOX(first + "\n" + second);
+  EXPECT_EQ(planes(display()), before);
+}
+
 TEST_F(StopBoxTest, HelpInTheStopBoxHasNoTopic) {
   forms.SET_HELP("NOHELPHERE", "AGEN_HLP");
   machine.keyboard.press_break();

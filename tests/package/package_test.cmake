@@ -1,9 +1,10 @@
 # The Debian package of the build: made with cpack -G DEB into a directory of the test's own, it
-# holds exactly the program, the greeting program, the notification program, the help file, the
-# Spanish settings, the manual page, the notifications' systemd user units and the copyright file
-# under the prefix, with the dependencies that the package tools found (the session bus's
-# library for the notification program) and the sound library recommended. Skipped where the
-# packaging tools are missing.
+# holds exactly the program, the greeting program, the companions of the notifications, the
+# import and the sync, the help file, the Spanish settings, the manual page, the systemd user
+# units of the notifications and of the sync and the copyright file under the prefix, with the
+# dependencies that the package tools found (the session bus's library for the notification
+# program, libical for the import and the sync) and the sound library recommended. Skipped where
+# the packaging tools are missing.
 #   cmake -DBUILD=... -DCPACK=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=... -DPREFIX=...
 #         -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=... -DMANDIR=... -DDOCDIR=... -P package_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -50,13 +51,17 @@ list(SORT files)
 string(REGEX REPLACE "^/" "" root "${PREFIX}")
 set(program "${root}/${BINDIR}/agendor9")
 set(greeting "${root}/${LIBEXECDIR}/agendor9/BRINDOX2.EXE")
-set(notifier "${root}/${LIBEXECDIR}/agendor9/agendor9-notify")
+set(companions "${root}/${LIBEXECDIR}/agendor9/agendor9-notify"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-import"
+               "${root}/${LIBEXECDIR}/agendor9/agendor9-sync")
 set(expected
     "${program}"
     "${greeting}"
-    "${notifier}"
+    ${companions}
     "${root}/lib/systemd/user/agendor9-notify.service"
     "${root}/lib/systemd/user/agendor9-notify.timer"
+    "${root}/lib/systemd/user/agendor9-sync.service"
+    "${root}/lib/systemd/user/agendor9-sync.timer"
     "${root}/${DATADIR}/agendor9/AGENDOR.HLP"
     "${root}/${DATADIR}/agendor9/es/OPTIONS.CTL"
     "${root}/${MANDIR}/man1/agendor9.1"
@@ -64,7 +69,7 @@ set(expected
 list(SORT expected)
 check("files STREQUAL expected" "the package holds\n  ${files}\ninstead of\n  ${expected}")
 list(SORT executables)
-set(expected_executables "${program}" "${greeting}" "${notifier}")
+set(expected_executables "${program}" "${greeting}" ${companions})
 list(SORT expected_executables)
 check("executables STREQUAL expected_executables" "the executables are ${executables}")
 
@@ -76,7 +81,8 @@ endfunction()
 field(Depends depends)
 field(Recommends recommends)
 if(NOT depends MATCHES "libc6 \\(>= " OR NOT depends MATCHES "libstdc\\+\\+6"
-   OR NOT depends MATCHES "libsystemd0" OR depends MATCHES "libasound")
+   OR NOT depends MATCHES "libsystemd0" OR NOT depends MATCHES "libical3"
+   OR depends MATCHES "libasound")
   message(FATAL_ERROR "Depends is not what the binaries link: '${depends}'")
 endif()
 if(NOT recommends MATCHES "libasound2")

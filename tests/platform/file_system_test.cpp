@@ -1,16 +1,18 @@
 // The system's file services where they do more than pass a call on: the causes of failures,
-// where links lead (also nowhere), the holes of a sparse file, and the run's lock with its
-// holder. Everything happens in a directory of the test's own.
+// where links lead (also nowhere), the holes of a sparse file, the run's lock with its holder,
+// and a directory's names. Everything happens in a directory of the test's own.
 #include "platform/file_system.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.hpp"
 
@@ -93,6 +95,24 @@ TEST_F(FileSystemTest, TheLockIsHeldAgainstEveryOtherTaker) {
   EXPECT_EQ(cause_of(system_files().lock(directory_.path(), holder)), Cause::kHeld);
   EXPECT_EQ(holder, getpid());
   EXPECT_EQ(cause_of(system_files().lock(at("falta"), holder)), Cause::kMissing);
+}
+
+TEST_F(FileSystemTest, ADirectoryListsItsNamesAndAMadeOneIsThere) {
+  FileSystem& files = system_files();
+  EXPECT_EQ(files.make_directory(at("vdir"), 0700), 0);
+  EXPECT_EQ(files.make_directory(at("vdir"), 0700), -EEXIST);
+  std::ofstream(at("vdir/a.ics")) << "x";
+  std::ofstream(at("vdir/.oculto")) << "x";
+  fs::create_directory(at("vdir/sub"));
+  std::vector<std::string> names{"left over"};
+  EXPECT_EQ(files.list_directory(at("vdir"), names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".oculto", "a.ics", "sub"}));
+
+  EXPECT_EQ(files.list_directory(at("falta"), names), -ENOENT);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(files.list_directory(at("vdir/a.ics"), names), -ENOTDIR);
+  EXPECT_EQ(files.make_directory(at("falta/sub"), 0700), -ENOENT);
 }
 
 }  // namespace

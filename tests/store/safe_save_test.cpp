@@ -4,6 +4,7 @@
 // next load finds the old or the new content complete.
 #include "store/safe_save.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -313,8 +314,31 @@ TEST(SafeSave, LinksBetweenTheDataFileTheBackupAndTheirTargets) {
   }
 }
 
+// The old notes with one note's text changed by another program: the same size.
+std::string same_size_outside() {
+  std::string bytes = kOld;
+  bytes.replace(bytes.find("Nota 7"), 6, "Otra 7");
+  return bytes;
+}
+
+// Writes the same-size change over the file and puts its modification time back, as
+// `touch -r` does; only the change time tells. (Written again until the system's clock has
+// moved on from the file's last change, so that the change time does tell.)
+void rewrite_in_place_unseen(const std::string& path) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                                   after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;) {
+    test_support::write_bytes(path, same_size_outside());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  }
+}
+
+const std::string kOutside = written_line("71400PJUN  1, SABEscrita por otro programa");
+
 TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
-  const std::string kOutside = written_line("71400PJUN  1, SABEscrita por otro programa");
   const struct {
     const char* name;
     std::function<void(const TempDir&)> change;
@@ -326,6 +350,8 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
          test_support::write_bytes(dir.file("otro"), kOutside);
          ASSERT_EQ(::rename(dir.file("otro").c_str(), dir.file("AGENDO.FIL").c_str()), 0);
        }},
+      {"rewritten in place to the same size, its modification time put back",
+       [&](const TempDir& dir) { rewrite_in_place_unseen(dir.file("AGENDO.FIL")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,9 +361,101 @@ TEST(SafeSave, ADataFileChangedSinceItWasReadBecomesTheBackupAndTheSaveSaysSo) {
     EXPECT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.message,
               "SAVED; AGENDO.FIL HAD CHANGED SINCE IT WAS READ: THAT VERSION IS AGENDO.BAK");
-    EXPECT_EQ(test_support::read_bytes(s.dir.file("AGENDO.BAK")), kOutside);
+    const std::string backup = test_support::read_bytes(s.dir.file("AGENDO.BAK"));
+    EXPECT_TRUE(backup == kOutside || backup == same_size_outside());
     EXPECT_TRUE(test_support::read_bytes(s.dir.file("AGENDO.FIL")) == kNew);
   }
+}
+
+TEST(SafeSave, AChangedDataFileThatCannotBecomeTheBackupIsNeverDeleted) {
+  namespace fs = std::filesystem;
+  const std::string kChanged = "AGENDO.FIL HAD CHANGED SINCE IT WAS READ";
+  const struct {
+    const char* name;
+    std::function<void(Saving&)> arrange;
+    bool saved;
+    std::string message;
+    Files after;
+  } cases[] = {
+      {"the backup is a directory: refused before anything is written",
+       [](Saving& s) {
+         fs::remove(s.dir.file("AGENDO.BAK"));
+         fs::create_directory(s.dir.file("AGENDO.BAK"));
+       },
+       false,
+       "NOT SAVED: " + kChanged + "\nAND CANNOT BECOME AGENDO.BAK: FILE IS A DIRECTORY",
+       {{"AGENDO.BAK", "a directory"}, {"AGENDO.FIL", "outside"}}},
+      {"the rename to the backup fails: kept under a name of its own",
+       [](Saving& s) { s.files.fail(FileCall::kRename, 2, EIO); },
+       true,
+       "SAVED, BUT NO BACKUP MADE: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed",
+       {{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}, {"AGENDO.FIL.changed", "outside"}}},
+      {"the same without hard links",
+       [](Saving& s) {
+         s.files.fail_from(FileCall::kLink, 1, EPERM);
+         s.files.fail(FileCall::kRename, 3, EPERM);
+       },
+       true,
+       "SAVED, BUT NO BACKUP MADE: ACCESS DENIED\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed",
+       {{"AGENDO.BAK", "older"}, {"AGENDO.FIL", "new"}, {"AGENDO.FIL.changed", "outside"}}},
+      {"that name taken already: the next one",
+       [](Saving& s) {
+         test_support::write_bytes(s.dir.file("AGENDO.FIL.changed"), kOlder);
+         s.files.fail(FileCall::kRename, 2, EIO);
+       },
+       true,
+       "SAVED, BUT NO BACKUP MADE: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.FIL.changed-2",
+       {{"AGENDO.BAK", "older"},
+        {"AGENDO.FIL", "new"},
+        {"AGENDO.FIL.changed", "older"},
+        {"AGENDO.FIL.changed-2", "outside"}}},
+      {"another message of the save beside it",
+       [](Saving& s) { s.files.fail(FileCall::kSyncDirectory, 1, EIO); },
+       true,
+       "SAVED, BUT NOT FLUSHED TO DISK: DISK READ/WRITE ERROR\n" + kChanged +
+           ": THAT VERSION IS AGENDO.BAK",
+       {{"AGENDO.BAK", "outside"}, {"AGENDO.FIL", "new"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saving s;
+    test_support::write_bytes(s.dir.file("AGENDO.FIL"), kOutside);
+    c.arrange(s);
+    const SaveOutcome outcome = s.store.SAVE_NOTES();
+    EXPECT_EQ(outcome.saved, c.saved);
+    EXPECT_EQ(outcome.message, c.message);
+    Files found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(s.dir.path())) {
+      const std::string name = entry.path().filename().string();
+      const std::string bytes = entry.is_directory() ? "" : test_support::read_bytes(entry.path());
+      found[name] = entry.is_directory() ? "a directory"
+                    : bytes == kOutside  ? "outside"
+                                         : in_words({{name, bytes}}).at(name);
+    }
+    EXPECT_EQ(found, c.after);
+  }
+}
+
+TEST(SafeSave, ADataFileLinkedToTheBackupNameChangedSinceItWasReadIsNotSavedOver) {
+  // The backup would be the data file itself: there is no name for the other version.
+  namespace fs = std::filesystem;
+  TempDir dir;
+  test_support::write_bytes(dir.file("AGENDO.BAK"), kOld);
+  fs::create_symlink("AGENDO.BAK", dir.file("AGENDO.FIL"));
+  NoteStore store(platform::system_files(), dir.path());
+  store.LOAD_NOTES(
+      kToday, [](DataFile&, const NOTE_REC&) {}, [](std::string_view) {});
+  test_support::write_bytes(dir.file("AGENDO.BAK"), kOutside);
+  const SaveOutcome outcome = store.SAVE_NOTES();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.message,
+            "NOT SAVED: AGENDO.FIL HAD CHANGED SINCE IT WAS READ\nAND CANNOT BECOME AGENDO.BAK: "
+            "BACKUP NAME IS THE DATA FILE");
+  EXPECT_TRUE(test_support::read_bytes(dir.file("AGENDO.BAK")) == kOutside);
+  EXPECT_EQ(dir.contents().size(), 2u);
 }
 
 TEST(SafeSave, ALinkIntoAMissingDirectoryStaysAndTheSaveSaysWhy) {
@@ -396,6 +514,69 @@ TEST(SafeSave, AKillBetweenAnyTwoStepsLeavesTheOldOrTheNewContentComplete) {
       EXPECT_EQ(next_run.save_refusal(), "");
     }
   }
+}
+
+TEST(SafeSave, AStoreThatOnlyReadsReadsTheCompleteFileOfAnInterruptedSaveAndFinishesNothing) {
+  const struct {
+    const char* name;
+    Files files;  // by name, in words
+    const char* read;
+    std::vector<std::string> stop_boxes;
+  } cases[] = {
+      {"nothing interrupted", {{"AGENDO.FIL", "old"}}, "old", {}},
+      {"stopped before the new file was put in place",
+       {{"AGENDO.FIL", "old"}, {"AGENDO.FIL.tmp-new", "new"}},
+       "old",
+       {}},
+      {"stopped between the renames of a save without links",
+       {{"AGENDO.FIL.tmp-new", "new"}, {"AGENDO.FIL.tmp-old", "old"}},
+       "new",
+       {}},
+      {"stopped while that save undid itself", {{"AGENDO.FIL.tmp-old", "old"}}, "old", {}},
+      {"stopped before the backup was made",
+       {{"AGENDO.FIL", "new"}, {"AGENDO.FIL.tmp-old", "old"}},
+       "new",
+       {}},
+      {"a new file alone, which may be half written",
+       {{"AGENDO.FIL.tmp-new", "new"}},
+       "none",
+       {"INTERRUPTED SAVE LEFT NO COMPLETE FILE"}},
+  };
+  const std::map<std::string, std::string> bytes{{"old", kOld}, {"new", kNew}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, what] : c.files)
+      test_support::write_bytes(dir.file(name), bytes.at(what));
+    NoteStore store(platform::system_files(), dir.path(), Access::kReadOnly);
+    std::vector<std::string> stop_boxes;
+    store.LOAD_NOTES(
+        kToday, [](DataFile&, const NOTE_REC&) {},
+        [&](std::string_view text) { stop_boxes.emplace_back(text); });
+    EXPECT_EQ(stop_boxes, c.stop_boxes);
+    const std::string read = c.read;
+    EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), read == "old" ? 3000 : read == "new" ? 3001 : 0);
+    EXPECT_EQ(store.interrupted_save_waits(),
+              c.files.size() > 1 || c.files.count("AGENDO.FIL") == 0);
+    EXPECT_EQ(in_words(dir.contents()), c.files);
+  }
+}
+
+TEST(SafeSave, FilesThatCannotBeLookedAtAreNotTakenForAnInterruptedSave) {
+  // A loop of links where the data file should be: the system cannot tell what is there. One
+  // stop box says why, and the save is refused for that reason, not for a save never made.
+  TempDir dir;
+  std::filesystem::create_symlink("AGENDO.FIL", dir.file("AGENDO.FIL"));
+  NoteStore store(platform::system_files(), dir.path());
+  std::vector<std::string> stop_boxes;
+  store.LOAD_NOTES(
+      kToday, [](DataFile&, const NOTE_REC&) {},
+      [&](std::string_view text) { stop_boxes.emplace_back(text); });
+  EXPECT_EQ(stop_boxes, (std::vector<std::string>{"TOO MANY SYMBOLIC LINKS"}));
+  EXPECT_EQ(store.save_refusal(),
+            "NOT SAVED, AGENDO.FIL COULD NOT BE READ: TOO MANY SYMBOLIC LINKS");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("AGENDO.FIL")));
+  EXPECT_EQ(dir.contents().size(), 1u);
 }
 
 TEST(SafeSave, ALeftOverSaveThatCannotBeClearedStopsAndRefusesTheSave) {
