@@ -23,11 +23,12 @@
 
 namespace {
 
-// Writes the text of a mode that ends at once; exit code 0, or 1 when standard output fails.
-int print(const std::string& text) {
+// Writes the text of a mode that ends at once; exit code 0, or the failure's code when standard
+// output fails.
+int print(const std::string& text, int failure_code = 1) {
   if (std::string failure = platform::write_standard_output(text); !failure.empty()) {
     platform::write_standard_error(app::output_failure_text(failure));
-    return app::kExitOutputFailed;
+    return failure_code;
   }
   return 0;
 }
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
     platform::write_standard_error(app::usage_error_text(line.problem));
     return 2;
   }
+  // Before the directories of -C: the texts need none of them.
+  if (line.mode == app::Mode::kHelp) return print(app::help_text());
+  if (line.mode == app::Mode::kVersion) return print(app::version_text(AGENDOR9_VERSION));
   if (const std::string_view companion = app::companion_of(line.mode); !companion.empty())
     return run_companion(companion, argv);
   if (std::string failure = app::enter_working_directory(line); !failure.empty()) {
@@ -120,10 +124,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   switch (line.mode) {
-    case app::Mode::kHelp:
-      return print(app::help_text());
-    case app::Mode::kVersion:
-      return print(app::version_text(AGENDOR9_VERSION));
     case app::Mode::kPrintNotes: {
       platform::terminal::LocalDate date;
       end_without_clean_up(

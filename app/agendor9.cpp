@@ -52,14 +52,17 @@ std::string alert_words(const FormService& forms, std::int32_t today) {
 
 // The red window with today's date, exactly as long as the tune lasts; it waits for no key. A
 // terminal that passes notifications on to the desktop also tells it as one, with the note's
-// text.
+// text. A Ctrl-Break pressed meanwhile is acted on at the tune's loop test, after the tone under
+// way.
 void SHOW_ALERT(FormService& forms, const store::NOTE_REC& note) {
   const std::int32_t today = values::TODAY(forms.machine().date);
   forms.OPEN_SCREEN(ALERT_WINDOW);
   forms.ASSIGN(ALERT_WINDOW, kAlertDate, today);
   forms.machine().display.notify_desktop(alert_words(forms, today), shown(note.NOTE_TEXT()));
-  for (const Tone& tone : ALERT_TUNE)
+  for (const Tone& tone : ALERT_TUNE) {
     forms.TONE(tone.frequency, tone.hundredths);
+    forms.test_break();
+  }
   forms.CLOSE_SCREEN(ALERT_WINDOW);
 }
 
@@ -79,6 +82,8 @@ void SHOW_GREETING(FormService& forms, store::DataFile& file, const store::NOTE_
 
 // A birthday gets the greeting program, every other note the alert.
 void TODAY_CHECK(FormService& forms, store::DataFile& file, const store::NOTE_REC& note) {
+  // A Ctrl-Break pressed since the last note was announced is acted on before this one.
+  forms.test_break();
   if (is_birthday(note, forms.settings()))
     SHOW_GREETING(forms, file, note);
   else

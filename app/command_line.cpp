@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace app {
@@ -30,7 +31,7 @@ enum : int {
 // The days that --next may add to today: up to a year, a leap one too.
 constexpr int kMostDays = 366;
 
-constexpr char kShortOptions[] = "+:C:";
+constexpr char kShortOptions[] = "+:C:h";
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"today", no_argument, nullptr, kTodayOption},
@@ -83,12 +84,13 @@ constexpr char kHelp[] =
     "                       file an event, as vdirsyncer keeps them) agree both ways\n"
     "      --dry-run        with --import or --sync: tell what would change, write\n"
     "                       nothing\n"
-    "      --help           show this text and end\n"
+    "  -h, --help           show this text and end\n"
     "      --version        show the version and the licence and end\n"
     "\n"
     "Exit status of --today, --next and --notify: 0 when a note was printed or\n"
-    "notified, 1 when there was none, 2 for a bad command line or a data file that\n"
-    "cannot be read; 3 when --notify finds no desktop notification service. Of\n"
+    "notified, 1 when there was none, 2 for a bad command line, a data file that\n"
+    "cannot be read or a failing standard output; 3 when --notify finds no desktop\n"
+    "notification service. Of\n"
     "--import: 0 when everything was taken, 1 when some items were refused or\n"
     "skipped, 2 when nothing was written (a bad command line, an unreadable file,\n"
     "notes that cannot be saved). Of --sync: 0 when all agree, 1 when an event was\n"
@@ -125,13 +127,9 @@ bool read_days(const char* text, int least, int& days) {
   return *text != '\0' && days >= least;
 }
 
-// The mode an option chooses.
+// The mode an option of the modes that print, export, notify, import or sync chooses.
 Mode mode_of(int code) {
   switch (code) {
-    case kHelpOption:
-      return Mode::kHelp;
-    case kVersionOption:
-      return Mode::kVersion;
     case kExportOption:
       return Mode::kExportNotes;
     case kNotifyOption:
@@ -190,12 +188,31 @@ CommandLine with_files(CommandLine line, int argc, char* const argv[]) {
   return line;
 }
 
+// getopt stops at the first argument that is no option: --help and --version after it (among
+// the files of --import, or after a stray argument) are seen too, up to a "--".
+void look_for_help_after_the_options(int argc, char* const argv[], bool& help, bool& version) {
+  for (int i = optind; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return;
+    if (argument == "-h" || argument == "--help") help = true;
+    if (argument == "--version") version = true;
+  }
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, char* const argv[]) {
   CommandLine line;
   // The usual start has no arguments: getopt's code is then not even paged in.
   if (argc <= 1) return line;
+  // --help and --version win over every other argument, as in GNU's programs: the first
+  // problem of the rest is told only when neither is given.
+  bool help = false;
+  bool version = false;
+  std::string problem;
+  auto note_problem = [&problem](std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  };
   std::string mode_option;
   // The options that change a mode, with their codes, in their order.
   std::vector<std::pair<std::string, int>> changes;
@@ -203,38 +220,59 @@ CommandLine parse_command_line(int argc, char* const argv[]) {
   optind = 0;  // a fresh scan, also when a test parses more than one command line
   int index = 0;
   for (int code; (code = getopt_long(argc, argv, kShortOptions, kLongOptions, &index)) != -1;) {
-    if (code == '?' || code == ':') return bad_usage(refusal(code, argv));
+    if (code == '?' || code == ':') {
+      note_problem(refusal(code, argv));
+      continue;
+    }
     if (code == 'C') {
       line.directories.emplace_back(optarg);
+      continue;
+    }
+    if (code == 'h' || code == kHelpOption) {
+      help = true;
+      continue;
+    }
+    if (code == kVersionOption) {
+      version = true;
       continue;
     }
     const std::string given = std::string("--") + kLongOptions[index].name;
     if (code == kDaysOption || code == kAgainOption || code == kNoAlarmsOption ||
         code == kDryRunOption) {
       for (const auto& change : changes)
-        if (change.first == given) return bad_usage("option '" + given + "' is given twice");
+        if (change.first == given) note_problem("option '" + given + "' is given twice");
       changes.emplace_back(given, code);
       if (code == kDaysOption && !read_days(optarg, 0, line.days))
-        return bad_usage(
-            std::string("option '--days' needs a number of days from 0 to 366, not '") + optarg +
-            "'");
+        note_problem(std::string("option '--days' needs a number of days from 0 to 366, not '") +
+                     optarg + "'");
       if (code == kAgainOption) line.again = true;
       if (code == kNoAlarmsOption) line.alarms = false;
       if (code == kDryRunOption) line.dry_run = true;
       continue;
     }
-    if (mode_option == given) return bad_usage("option '" + given + "' is given twice");
-    if (!mode_option.empty())
-      return bad_usage("options '" + mode_option + "' and '" + given + "' do not go together");
-    mode_option = given;
-    if (code == kSyncOption && *optarg == '\0')
-      return bad_usage("option '--sync' needs the directory of a vdir");
-    if (code == kSyncOption) line.vdir = optarg;
-    if (code == kNextOption && !read_days(optarg, 1, line.days))
-      return bad_usage(std::string("option '--next' needs a number of days from 1 to 366, not '") +
-                       optarg + "'");
-    line.mode = mode_of(code);
+    if (mode_option == given) {
+      note_problem("option '" + given + "' is given twice");
+    } else if (!mode_option.empty()) {
+      note_problem("options '" + mode_option + "' and '" + given + "' do not go together");
+    } else if (code == kSyncOption && *optarg == '\0') {
+      note_problem("option '--sync' needs the directory of a vdir");
+    } else if (code == kNextOption && !read_days(optarg, 1, line.days)) {
+      note_problem(std::string("option '--next' needs a number of days from 1 to 366, not '") +
+                   optarg + "'");
+    }
+    if (mode_option.empty()) {
+      mode_option = given;
+      if (code == kSyncOption) line.vdir = optarg;
+      line.mode = mode_of(code);
+    }
   }
+  look_for_help_after_the_options(argc, argv, help, version);
+  if (help || version) {
+    CommandLine text;
+    text.mode = help ? Mode::kHelp : Mode::kVersion;
+    return text;
+  }
+  if (!problem.empty()) return bad_usage(std::move(problem));
   for (const auto& [option, code] : changes)
     if (!goes_with(code, line.mode))
       return bad_usage("option '" + option + "' goes only with " +

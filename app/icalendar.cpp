@@ -1,7 +1,7 @@
-// The iCalendar writer. A yearly event on 29 February carries RFC 7529's Gregorian rule with
-// SKIP=FORWARD, so that a calendar shows it on 1 March in a common year as the list does. Each
-// content line is put together in the output itself and folded there only when it is long: an
-// export of every note makes no text of its own per line.
+// The iCalendar writer. A yearly event on 29 February comes back on day 60 of each year, which is
+// 29 February in a leap year and 1 March in a common one, as the list shows it; the rule is plain
+// RFC 5545, which every calendar reads. Each content line is put together in the output itself and
+// folded there only when it is long: an export of every note makes no text of its own per line.
 #include "app/icalendar.hpp"
 
 #include <bit>
@@ -190,8 +190,7 @@ void append_event(std::string& out, const CalendarEvent& event, std::string_view
   out += "\r\nDTSTART;VALUE=DATE:";
   out += date_value(day).text();
   if (event.yearly)
-    out += on_leap_day(day) ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                            : "\r\nRRULE:FREQ=YEARLY";
+    out += on_leap_day(day) ? "\r\nRRULE:FREQ=YEARLY;BYYEARDAY=60" : "\r\nRRULE:FREQ=YEARLY";
   out += "\r\n";
   std::size_t escaped_at = 0, escaped_size = 0;
   append_text_line(out, "SUMMARY:", event.summary, escaped_at, escaped_size);

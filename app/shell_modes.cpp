@@ -4,6 +4,7 @@
 // note is read from the list as it is written out; the output goes in blocks of 64 KiB.
 #include "app/shell_modes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -345,19 +346,39 @@ int print_notes(platform::FileSystem& files, platform::SystemDate& date, int day
     const auto digits = std::to_chars(today_digits, today_digits + sizeof today_digits, today);
     n = list.first_not_before({today_digits, static_cast<std::size_t>(digits.ptr - today_digits)});
   }
-  OutputBlocks out(streams);
-  bool printed = false;
+  // Each day a note falls on in the window: a permanent note on its next anniversary and, in a
+  // window of a year, on the one after it too (as loading would move it on that day). A note
+  // whose date is no day number falls on no day.
+  struct Occurrence {
+    std::int32_t day;
+    int n;
+  };
+  std::vector<Occurrence> occurrences;
   for (; n <= list.LIST_COUNT(); ++n) {
     const store::NOTE_REC note = list.entry(n);
     if (five_digit_days && store::five_digit_day(note.NOTE_DATE()) > last) break;
-    // A note whose date is no day number falls on no day.
-    const std::int32_t day = store::stored_day_number(note.NOTE_DATE());
+    std::int32_t day = store::stored_day_number(note.NOTE_DATE());
     if (day < today || day > last) continue;
-    append_line(out.block(), note, day);
-    printed = true;
+    occurrences.push_back({day, n});
+    if (note.NOTE_KIND()[0] == 'S') continue;
+    store::NOTE_REC later = note;
+    for (;;) {
+      store::age(later, day + 1);
+      const std::int32_t next = store::stored_day_number(std::as_const(later).NOTE_DATE());
+      if (next <= day || next > last) break;
+      occurrences.push_back({next, n});
+      day = next;
+    }
+  }
+  // In date order; on one day the notes keep the list's order.
+  std::stable_sort(occurrences.begin(), occurrences.end(),
+                   [](const Occurrence& a, const Occurrence& b) { return a.day < b.day; });
+  OutputBlocks out(streams);
+  for (const Occurrence& occurrence : occurrences) {
+    append_line(out.block(), list.entry(occurrence.n), occurrence.day);
     if (!out.written_when_full()) break;
   }
-  return out.finish(printed ? kExitPrinted : kExitNothing);
+  return out.finish(occurrences.empty() ? kExitNothing : kExitPrinted);
 }
 
 std::string shown(std::string_view cp437) {
@@ -433,12 +454,8 @@ int export_notes(platform::FileSystem& files, platform::SystemDate& date,
   const std::string stamp = utc_value(now);
   append_calendar_start(out.block(), version);
   // One event for every note: its texts' room stays from one note to the next.
-  CalendarEvent event{.start = 0,
-                      .yearly = false,
-                      .summary = {},
-                      .description = {},
-                      .uid = {},
-                      .alarm = alarms};
+  CalendarEvent event{
+      .start = 0, .yearly = false, .summary = {}, .description = {}, .uid = {}, .alarm = alarms};
   for_each_identified_note(
       notes, values::TODAY(date), [&](const IdentifiedNote& known, std::string_view kept) {
         if (out.failed()) return;

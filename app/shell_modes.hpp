@@ -24,8 +24,8 @@ namespace app {
 inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitNothing = 1;
 inline constexpr int kExitTrouble = 2;
-// Standard output could not be written.
-inline constexpr int kExitOutputFailed = 1;
+// Standard output could not be written (1 means "no notes" to a script).
+inline constexpr int kExitOutputFailed = kExitTrouble;
 
 // What a mode that writes little gives: its standard output, its message for standard error,
 // its exit code.
@@ -100,8 +100,7 @@ IdentifiedNotes identified_notes(platform::FileSystem& files, std::int32_t today
                                  const std::function<bool(const IdentifiedNote&)>& wanted);
 // The notes, records in the list's order, identified as for_each_identified_note identifies
 // those of the data file (those that loading drops left out).
-std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes,
-                                     std::int32_t today);
+std::vector<IdentifiedNote> identify(const std::vector<store::NOTE_REC>& notes, std::int32_t today);
 // The event of a note (one with a valid date) as --export-ical writes it, its display alarm
 // at 09:00 of its day unless alarms is false.
 CalendarEvent event_of(const IdentifiedNote& known, bool alarms);
@@ -118,16 +117,17 @@ std::string shown(std::string_view cp437);
 std::string printed_note(const store::NOTE_REC& note, std::int32_t date);
 
 // The notes of today and of the days days after it (0 for today alone), in date order, one a
-// line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario". Exit code 0 when a note was
-// printed, 1 when none or when standard output failed, 2 when the file could not be read.
+// line in UTF-8: "30/12/2026 MIE PERMANENTE Boda - comentario"; a permanent note on every day
+// of the window it comes back on. Exit code 0 when a note was printed, 1 when none, 2 when the
+// file could not be read or standard output failed.
 int print_notes(platform::FileSystem& files, platform::SystemDate& date, int days,
                 const ShellStreams& streams);
 
 // Every note that the list would hold at start, as an iCalendar file: a one-time note on its
 // day, a permanent one from the day the file holds on, every year; each with its display alarm
 // at 09:00 of its day unless alarms is false, and its UID (see IdentifiedNote). A note whose date
-// is no day number is left out and named on standard error. Exit code 0, 1 when standard output
-// failed, 2 when the file could not be read.
+// is no day number is left out and named on standard error. Exit code 0, or 2 when the file
+// could not be read or standard output failed.
 int export_notes(platform::FileSystem& files, platform::SystemDate& date,
                  const platform::UtcTime& now, std::string_view version, bool alarms,
                  const ShellStreams& streams);

@@ -26,8 +26,9 @@ EntryEditor::EntryEditor(std::string shown, bool numeric)
 
 int EntryEditor::cursor_column() const {
   if (cursor_ < count()) return slots_[static_cast<std::size_t>(cursor_)];
-  // Past the last position the cursor shows on it: the field has no column beyond.
-  return count() == 0 ? 0 : slots_.back();
+  // After the last position the cursor shows just past the field, where the next character
+  // would go.
+  return count() == 0 ? 0 : slots_.back() + 1;
 }
 
 void EntryEditor::restore() {

@@ -17,9 +17,9 @@ class EntryEditor {
   EntryEditor(std::string shown, bool numeric);
 
   const std::string& shown() const { return shown_; }
-  // The column of the field, from 0, where the cursor shows: its last position also when the
-  // cursor stands after the end (after the last character of a full field, Ctrl-Right from the
-  // last word), where typing is refused.
+  // The column of the field, from 0, where the cursor shows: just past the field's last
+  // position when it stands after the end (after the last character of a full field,
+  // Ctrl-Right from the last word), where the next character would go.
   int cursor_column() const;
   bool changed() const { return shown_ != original_; }
   // Back to the text the entry began with, cursor at the start.

@@ -108,6 +108,10 @@ void FormService::MESSAGE_BOX(std::string_view text) {
   parts_->boxes.message_box(text);
 }
 
+void FormService::test_break() {
+  parts_->keys.test_break();
+}
+
 void FormService::hold_break(bool hold) {
   parts_->keys.hold_break(hold);
   machine_.process.hold_stops(hold);

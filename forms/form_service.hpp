@@ -96,6 +96,9 @@ class FormService {
   // While held, Ctrl-Break is remembered but not acted on (during a save); a press remembered
   // meanwhile shows the stop box at the next wait for a key after the hold ends.
   void hold_break(bool hold);
+  // The program's test of a condition where it reads no key (between the tones of a tune,
+  // before the next note of the day): a Ctrl-Break pressed shows the stop box there.
+  void test_break();
 
   // The parts the service is made of, defined in forms/form_parts.hpp.
   struct Parts;

@@ -33,6 +33,14 @@ KeyCode KeyReader::next_key(bool help_keys) {
   }
 }
 
+void KeyReader::test_break() {
+  if (stop_box_shown_) return;
+  if (keyboard_.take_break()) break_pending_ = true;
+  if (!break_pending_ || break_held_) return;
+  break_pending_ = false;
+  interruptions_.stop_for_break();
+}
+
 void KeyReader::ask() {
   display_.set_cursor(1, 1, platform::CursorShape::kHidden);
   last_key_ = next_key(true);

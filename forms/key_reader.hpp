@@ -1,6 +1,7 @@
 // The key reader: every wait for a key of the form service, with Ctrl-Break (remembered, held
-// during a save, acted on at the next wait), the help keys and the alert list on the way, and
-// the last key read. The stop box and the help window are shown through its interruptions.
+// during a save, acted on at the next wait or test of a condition), the help keys and the alert
+// list on the way, and the last key read. The stop box and the help window are shown through
+// its interruptions.
 #pragma once
 
 #include <array>
@@ -42,6 +43,10 @@ class KeyReader {
   KeyCode last_key() const { return last_key_; }
   // A screen opened: no key read on it yet.
   void forget_last_key() { last_key_ = 0; }
+  // A test of a condition of the procedures between key reads: a Ctrl-Break pressed (or
+  // remembered) shows the stop box now, unless held or a stop box is up; the keys typed ahead
+  // stay waiting.
+  void test_break();
 
   // The alert list: up to 16 ranges; a range with no free slot is dropped.
   void set_alert(KeyCode low, KeyCode high);

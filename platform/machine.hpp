@@ -91,6 +91,9 @@ class Keyboard {
   virtual KeyPress next_key() = 0;
   // True when a key press is waiting to be read.
   virtual bool key_waiting() = 0;
+  // Takes a press of Ctrl-Break that has come, if any, leaving every other key waiting; for the
+  // program's tests of a condition between key reads.
+  virtual bool take_break() = 0;
 };
 
 // The PC's system timer: 18.2 periods a second (1193180 / 65536 Hz, about 55 milliseconds).

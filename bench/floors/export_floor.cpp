@@ -129,9 +129,8 @@ void write_event(BlockOutput& out, Counts& counts, std::string_view line, int da
   at = put(put(put(at, "@agendor9\r\nDTSTAMP:"), stamp), "\r\nDTSTART;VALUE=DATE:");
   at = date_value(at, date);
   if (!once)
-    at = put(at, date.month == 2 && date.day == 29
-                     ? "\r\nRRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD"
-                     : "\r\nRRULE:FREQ=YEARLY");
+    at = put(at, date.month == 2 && date.day == 29 ? "\r\nRRULE:FREQ=YEARLY;BYYEARDAY=60"
+                                                   : "\r\nRRULE:FREQ=YEARLY");
   at = text_line(put(at, "\r\n"), "SUMMARY:", text);
   if (!comment.empty()) at = text_line(at, "DESCRIPTION:", comment);
   at = put(text_line(put(at, "BEGIN:VALARM\r\nACTION:DISPLAY\r\n"), "DESCRIPTION:", text),

@@ -67,6 +67,15 @@ std::size_t ScriptedKeyboard::keys_left() const {
                     [](const auto& entry) { return std::holds_alternative<KeyPress>(entry); }));
 }
 
+bool ScriptedKeyboard::take_break() {
+  const auto press = std::find_if(script_.begin(), script_.end(), [](const auto& entry) {
+    return std::holds_alternative<KeyPress>(entry) && std::get<KeyPress>(entry).ctrl_break;
+  });
+  if (press == script_.end()) return false;
+  script_.erase(press);
+  return true;
+}
+
 KeyPress ScriptedKeyboard::next_key() {
   while (!script_.empty() && std::holds_alternative<Checkpoint>(script_.front())) {
     checkpoints_.push_back(display_);

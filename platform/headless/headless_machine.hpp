@@ -87,6 +87,9 @@ class ScriptedKeyboard final : public Keyboard {
 
   KeyPress next_key() override;
   bool key_waiting() override { return keys_left() > 0; }
+  // A press of Ctrl-Break anywhere in the script has come: it goes ahead of the keys before it,
+  // as Ctrl-C goes ahead of the keys typed ahead on the terminal.
+  bool take_break() override;
 
   // Called at each key request that the script answers, before the key is taken.
   std::function<void()> on_key_request;

@@ -83,6 +83,14 @@ Look monochrome_look(std::uint8_t attribute) {
   return Look::kNormal;
 }
 
+// The attribute a cell is sent in: a blank (space, 0x00, 0xFF) goes without blink. On the PC a
+// blinking blank shows nothing of the blink; a terminal that shows blink as a bright background
+// (the Linux console) would show it as a bright panel.
+std::uint8_t sent_attribute(const Cell& cell) {
+  const bool blank = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+  return blank ? static_cast<std::uint8_t>(cell.attr & 0x7F) : cell.attr;
+}
+
 // Rows that the display shows moved by whole rows from where the terminal shows them: the
 // region of rows top to bottom scrolls up by lines (down for a negative count).
 struct RowScroll {
@@ -321,7 +329,7 @@ void FrameRenderer::set_attribute(std::string& out, std::uint8_t attribute) {
 }
 
 void FrameRenderer::put_cell(std::string& out, const Cell& cell) {
-  set_attribute(out, cell.attr);
+  set_attribute(out, sent_attribute(cell));
   bool invisible =
       options_.colours == ColourMode::kMonochrome && monochrome_look(cell.attr) == Look::kInvisible;
   out += invisible ? std::string(" ") : glyphs_[cell.ch];
@@ -403,8 +411,8 @@ std::string FrameRenderer::frame(const Display& display) {
       int gap = row_ == row ? column - column_ : -1;
       bool rewrite = gap > 0 && gap <= kLongestRewrittenGap;
       for (int c = column_; rewrite && c < column; ++c)
-        rewrite =
-            display.at(row, c).attr == attribute_ && glyphs_[display.at(row, c).ch].size() == 1;
+        rewrite = sent_attribute(display.at(row, c)) == attribute_ &&
+                  glyphs_[display.at(row, c).ch].size() == 1;
       if (rewrite) {
         for (int c = column_; c < column; ++c)
           put_cell(out, display.at(row, c));

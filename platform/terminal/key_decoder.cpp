@@ -262,6 +262,8 @@ std::string describe(const KeyEvent& event) {
       return text;
     case KeyEvent::Kind::kBreak:
       return "Break";
+    case KeyEvent::Kind::kSuspend:
+      return "Suspend";
     case KeyEvent::Kind::kRefused:
       return "Refused";
     case KeyEvent::Kind::kKittyReply:
@@ -385,13 +387,16 @@ void KeyDecoder::ground(std::uint8_t byte) {
 }
 
 // Control bytes; Ctrl-H and Ctrl-? are Backspace, Ctrl-J (LF) is Ctrl-Enter, as the PC keyboard
-// gave 0x0A for Ctrl-Enter, and Ctrl-C is Ctrl-Break.
+// gave 0x0A for Ctrl-Enter, Ctrl-C is Ctrl-Break and Ctrl-Z stops the program (raw mode keeps
+// the terminal from doing it).
 void KeyDecoder::control(std::uint8_t byte, unsigned modifiers) {
   switch (byte) {
     case 0x00:
       return key(key::kCtrlSpace);
     case 0x03:
       return event(KeyEvent::Kind::kBreak);
+    case 0x1A:
+      return event(KeyEvent::Kind::kSuspend);
     case 0x08:
     case 0x7F:
       return functional(kFnBackspace, modifiers);

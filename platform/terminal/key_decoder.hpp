@@ -19,6 +19,7 @@ struct KeyEvent {
   enum class Kind : std::uint8_t {
     kKey,               // code holds the PC key code
     kBreak,             // Ctrl-C: the PC's Ctrl-Break
+    kSuspend,           // Ctrl-Z: stop the program, as the terminal's own Ctrl-Z would
     kRefused,           // a character that has no code page 437 form
     kKittyReply,        // the reply to the kitty keyboard protocol query (CSI ? flags u)
     kDeviceAttributes,  // the DA1 reply (CSI ? ... c)

@@ -1,10 +1,11 @@
 // Reading keys: one wait for bytes, the interrupt or the end of the lone-Esc silence at a time;
 // what has arrived is read before each key is handed on, so that Ctrl-C overtakes the keys
-// typed ahead and a full buffer refuses keys as they come.
+// typed ahead and a held key's repeats are refused as they come.
 #include "platform/terminal/terminal_keyboard.hpp"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/terminal/system_clock.hpp"
@@ -38,14 +39,26 @@ TerminalKeyboard::TerminalKeyboard(TerminalSession& session, TerminalDisplay& di
       decoder_(options.esc_wait_ms),
       keylog_fd_(options.keylog_fd) {}
 
+bool TerminalKeyboard::ends_a_held_run(const KeyPress& press) const {
+  if (typed_run_ < kHeldKeyRun) return false;
+  const KeyPress& last = waiting_.back();
+  return last.code == press.code && last.refused == press.refused;
+}
+
 void TerminalKeyboard::keep(KeyPress press) {
   if (pasting_) {
     press.paste = pastes_;
-  } else if (waiting_.size() >= kTypeAhead) {
-    // The buffer is full: the key is lost, and the bell says so once until there is room.
+    typed_run_ = 0;
+  } else if (waiting_.size() >= kMostWaiting || ends_a_held_run(press)) {
+    // A held key's repeat (or a key beyond what the buffer holds) is lost, and the bell says so
+    // once until a key is taken.
     if (!full_bell_rung_) session_.write("\a");
     full_bell_rung_ = true;
     return;
+  } else {
+    const bool same = typed_run_ > 0 && waiting_.back().code == press.code &&
+                      waiting_.back().refused == press.refused;
+    typed_run_ = same ? typed_run_ + 1 : 1;
   }
   waiting_.push_back(press);
 }
@@ -63,6 +76,10 @@ void TerminalKeyboard::take_events(std::string_view bytes) {
         break;
       case KeyEvent::Kind::kBreak:
         ++breaks_;
+        break;
+      case KeyEvent::Kind::kSuspend:
+        // At once, as the terminal would stop the program; the keys after it wait meanwhile.
+        session_.suspend();
         break;
       case KeyEvent::Kind::kPasteStart:
         pasting_ = true;
@@ -95,8 +112,17 @@ std::optional<KeyPress> TerminalKeyboard::take_key() {
   if (waiting_.empty()) return std::nullopt;
   KeyPress press = waiting_.front();
   waiting_.pop_front();
+  // The run of identical keys lies at the end: only the keys still waiting can be in it.
+  typed_run_ = std::min(typed_run_, waiting_.size());
   full_bell_rung_ = false;
   return press;
+}
+
+void TerminalKeyboard::take_in(const std::string& bytes) {
+  if (auto held = session_.console_modifiers()) decoder_.set_held_modifiers(*held);
+  for (char c : bytes)
+    decoder_.feed(static_cast<std::uint8_t>(c));
+  take_events(bytes);
 }
 
 void TerminalKeyboard::read_until(std::int64_t deadline_ns) {
@@ -107,14 +133,9 @@ void TerminalKeyboard::read_until(std::int64_t deadline_ns) {
                               ? silence_end
                               : deadline_ns;
   switch (session_.wait(deadline, true)) {
-    case TerminalSession::Wake::kInput: {
-      std::string bytes = session_.read_input();
-      if (auto held = session_.console_modifiers()) decoder_.set_held_modifiers(*held);
-      for (char c : bytes)
-        decoder_.feed(static_cast<std::uint8_t>(c));
-      take_events(bytes);
+    case TerminalSession::Wake::kInput:
+      take_in(session_.read_input());
       return;
-    }
     case TerminalSession::Wake::kTimeout:
       if (wait > 0 && monotonic_ns() >= silence_end) {
         decoder_.timeout();
@@ -143,6 +164,22 @@ KeyPress TerminalKeyboard::next_key() {
     if (std::optional<KeyPress> press = take_key()) return *press;
     read_until(-1);
   }
+}
+
+TerminalSession::Wake TerminalKeyboard::take_in_until(std::int64_t deadline_ns) {
+  const TerminalSession::Wake wake = session_.wait(deadline_ns, true);
+  if (wake == TerminalSession::Wake::kInput) take_in(session_.read_input());
+  if (wake == TerminalSession::Wake::kInterrupt && session_.take_interrupt()) ++breaks_;
+  return wake;
+}
+
+bool TerminalKeyboard::take_break() {
+  read_until(monotonic_ns());
+  if (breaks_ > 0) {
+    --breaks_;
+    return true;
+  }
+  return session_.take_interrupt();
 }
 
 bool TerminalKeyboard::key_waiting() {

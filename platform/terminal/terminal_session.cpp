@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -66,6 +67,9 @@ struct Restore {
   std::size_t leave_length = 0;
 };
 Restore g_restore;
+// The time spent stopped, added to by the stop handler.
+std::atomic<std::int64_t> g_stopped_ns{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "written by a signal handler");
 int g_signal_pipe[2] = {-1, -1};
 bool g_session_exists = false;
 // While the program has a deed for a hang-up, SIGHUP and SIGTERM only leave their number here
@@ -238,6 +242,8 @@ bool in_foreground() {
 // (a process group that no shell waits for) it looks again now and then.
 void on_stop_signal(int signal_number) {
   int saved_errno = errno;
+  // The time the program's display is away, which its clock does not count.
+  const std::int64_t stop_start = monotonic_ns();
   bool was_taken = g_restore.taken;
   restore_terminal();
   stop_as_without_handler(signal_number);
@@ -250,6 +256,7 @@ void on_stop_signal(int signal_number) {
     }
   }
   if (was_taken && !g_hang_up_signal) retake_terminal();
+  g_stopped_ns += monotonic_ns() - stop_start;
   // Shown anew, as after a resize (also where the stop was refused: a process group that no
   // shell waits for is never stopped).
   note_signal('C');
@@ -533,6 +540,14 @@ bool TerminalSession::console_font_in_cp437_order() const {
 void TerminalSession::hold_stops(bool hold) {
   sigset_t stops = stop_signals();
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+void TerminalSession::suspend() {
+  ::kill(0, SIGTSTP);
+}
+
+std::int64_t TerminalSession::stopped_ns() const {
+  return g_stopped_ns;
 }
 
 void TerminalSession::set_on_hang_up(std::function<void()> deed) {

@@ -64,6 +64,11 @@ class TerminalSession {
   bool console_font_in_cp437_order() const;
   // While held, a stop from outside waits until the hold ends (a save is never left half done).
   void hold_stops(bool hold);
+  // Ctrl-Z: stops the program's process group as the terminal's own Ctrl-Z would (SIGTSTP), so
+  // that it goes exactly as a stop from outside (held during a save).
+  void suspend();
+  // The monotonic time the program has spent stopped so far, which its clock does not count.
+  std::int64_t stopped_ns() const;
   // While a child program runs the program ignores SIGINT and SIGQUIT, as a shell does.
   void ignore_interrupts(bool ignore);
   // What is done when the terminal is closed (SIGHUP, or the end of its input) or SIGTERM

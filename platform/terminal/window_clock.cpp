@@ -17,10 +17,14 @@ void WindowClock::spend(std::int64_t duration_ns,
   std::int64_t left = duration_ns;
   while (left > 0) {
     keyboard_.hold_while_too_small();
-    const std::int64_t start = monotonic_ns();
-    work(start + left, sleep_);
-    left -= monotonic_ns() - start;
+    const std::int64_t start = running_ns();
+    work(monotonic_ns() + left, sleep_);
+    left -= running_ns() - start;
   }
+}
+
+std::int64_t WindowClock::running_ns() const {
+  return monotonic_ns() - session_.stopped_ns();
 }
 
 void WindowClock::sleep_for(std::int64_t duration_ns) {
@@ -28,9 +32,12 @@ void WindowClock::sleep_for(std::int64_t duration_ns) {
 }
 
 bool WindowClock::sleep_until(std::int64_t deadline_ns) {
+  const std::int64_t stopped = session_.stopped_ns();
   while (monotonic_ns() < deadline_ns) {
-    if (session_.wait(deadline_ns, false) == TerminalSession::Wake::kResized && !display_.fits())
-      return false;
+    if (keyboard_.take_in_until(deadline_ns) != TerminalSession::Wake::kResized) continue;
+    // A stop shows the display anew as a resize does; either ends the stretch when the window
+    // no longer fits, or when the stop took the deadline's time.
+    if (!display_.fits() || session_.stopped_ns() != stopped) return false;
   }
   return true;
 }

@@ -1,8 +1,10 @@
 // The program's time on the terminal passes only while the window shows the display. A wait of
 // the timer or a tone that comes while the window is too small waits for it to grow (the size
 // message shown, keys kept, Ctrl-C ending the program) and then takes its whole time; one cut
-// short by the window shrinking goes on, for the time still left, once the window fits again.
-// So the alert window is seen for as long as its tune lasts, and the calendar is seen growing.
+// short by the window shrinking, or by a stop (Ctrl-Z, SIGTSTP), goes on for the time still
+// left once the window fits again or the program goes on. So the alert window is seen for as
+// long as its tune lasts, and the calendar is seen growing. Keys typed during a wait are taken
+// in as they come: Ctrl-Z stops the program at once.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ class WindowClock {
   void spend(std::int64_t duration_ns, const std::function<void(std::int64_t, const Sleep&)>& work);
   // Sleeps for the time, spent while the window fits.
   void sleep_for(std::int64_t duration_ns);
+  // Monotonic time less the time spent stopped: the clock of the program's timer.
+  std::int64_t running_ns() const;
 
  private:
   bool sleep_until(std::int64_t deadline_ns);
@@ -46,7 +50,7 @@ class WindowTimer final : public Timer {
 
  private:
   WindowClock& clock_;
-  std::int64_t start_ = monotonic_ns();
+  std::int64_t start_ = clock_.running_ns();
 };
 
 // The speaker's tones on the window's clock.

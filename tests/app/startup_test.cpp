@@ -215,6 +215,44 @@ TEST_F(StartUpTest, NotesOfTodayAreAnnouncedOneByOneInFileOrder) {
   }
 }
 
+// A Ctrl-Break pressed during the first tone of the first of three alerts is acted on at the
+// tune's next loop test, over the alert window: Esc there ends the program before the other
+// alerts, Enter goes on with them and then shows the list.
+TEST_F(StartUpTest, CtrlBreakDuringTheAlertsShowsTheStopBoxAtTheTunesNextTest) {
+  const std::string file = note_line(kToday, "P", "DEC 25, MAR", "Uno") +
+                           note_line(kToday, "P", "DEC 25, MAR", "Dos") +
+                           note_line(kToday, "S", "DEC 25, MAR", "Tres");
+  for (forms::KeyCode answer : {key::kEsc, key::kEnter}) {
+    SCOPED_TRACE(answer == key::kEsc ? "Esc" : "Enter");
+    write_bytes("AGENDO.FIL", file);
+    AppMachine machine;
+    machine.date.set(1990, 12, 25);
+    const auto record = machine.speaker.on_play;
+    machine.speaker.on_play = [&machine, &record](const platform::headless::Sound& sound) {
+      record(sound);
+      if (machine.tones().size() == 1) machine.keyboard.press_break();
+    };
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(answer);
+    machine.keyboard.checkpoint();
+    machine.keyboard.press(key::kShiftEsc);
+    EXPECT_EQ(run_program(machine), 0);
+    const HeadlessDisplay& box = machine.keyboard.checkpoints().front();
+    EXPECT_NE(box.text().find("Ctrl-Break"), std::string::npos) << app_test::describe(box);
+    // Beside the box the alert window is still open, over the empty list.
+    EXPECT_EQ(text_at(box, kAlertRow, 11, 11), "║");
+    EXPECT_EQ(line_text(box, 1), "");
+    if (answer == key::kEsc) {
+      EXPECT_EQ(machine.tones().size(), 1u);
+      EXPECT_EQ(machine.keyboard.keys_left(), 1u);
+    } else {
+      EXPECT_EQ(machine.tones().size(), 12u);
+      EXPECT_EQ(line_text(machine.keyboard.last(), 3), "Tres");
+    }
+    EXPECT_EQ(read_bytes("AGENDO.FIL"), file);
+  }
+}
+
 TEST_F(StartUpTest, TypicalRoadAddsANoteAndSavesItWithABackup) {
   m.date.set(1990, 12, 24);
   m.keyboard.press(key::kIns);

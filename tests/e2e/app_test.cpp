@@ -386,6 +386,45 @@ TEST_F(Program, HelpOfTheSourceTreeForTheProgramOfItsBuildTreeOnly) {
   }
 }
 
+// Ctrl-C during the first of three alerts is acted on at the tune's next loop test, after the
+// tone under way, with the alert still open and the list still empty: Esc in the stop box then
+// ends the program before the other alerts; Enter goes on with them, and then the list.
+TEST_F(Program, CtrlBreakDuringTheFirstOfThreeAlerts) {
+  const std::string data =
+      "69393PDEC 25, MARUno\r\n69393PDEC 25, MARDos\r\n69393PDEC 25, MARTres\r\n";
+  write_bytes(path("no-sound.conf"), "");
+  for (bool go_on : {false, true}) {
+    SCOPED_TRACE(go_on ? "Enter" : "Esc");
+    write_bytes(path("AGENDO.FIL"), data);
+    Launch launch = on("1990-12-25");
+    launch.environment.push_back("ALSA_CONFIG_PATH=" + path("no-sound.conf"));
+    PtyTerminal terminal(launch);
+    ASSERT_TRUE(terminal.wait_for(kAlert, kTimeoutMs)) << terminal.screen_text();
+    terminal.pump(1000);
+    terminal.type("\x03");
+    const long long pressed = now_ms();
+    // The last tone lasts 2.5 seconds.
+    ASSERT_TRUE(terminal.wait_for("Ctrl-Break", kTimeoutMs)) << terminal.screen_text();
+    EXPECT_LT(now_ms() - pressed, 3000);
+    EXPECT_EQ(terminal.screen().bells(), 4) << "one alert's tune";
+    EXPECT_EQ(terminal.screen_text().find("Uno"), std::string::npos) << terminal.screen_text();
+    if (!go_on) {
+      terminal.type("\x1b");
+      expect_ended(terminal, 0);
+      EXPECT_EQ(terminal.screen().bells(), 4);
+      EXPECT_EQ(read_bytes(path("AGENDO.FIL")), data);
+      continue;
+    }
+    terminal.type("\r");
+    ASSERT_TRUE(terminal.wait_gone("Ctrl-Break", kTimeoutMs)) << terminal.screen_text();
+    ASSERT_TRUE(terminal.wait_for("Tres", kTimeoutMs)) << terminal.screen_text();
+    EXPECT_EQ(terminal.screen().bells(), 12) << "three alerts' tunes";
+    EXPECT_NE(terminal.screen_text().find("Uno"), std::string::npos) << terminal.screen_text();
+    terminal.type("\x1bx");
+    expect_ended(terminal, 0);
+  }
+}
+
 TEST_F(Program, CtrlBreakThenEnterGoesOnThenEscEnds) {
   PtyTerminal terminal(on("1990-12-25"));
   ASSERT_TRUE(terminal.wait_for(kTitle, kTimeoutMs));

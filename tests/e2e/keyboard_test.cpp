@@ -1,11 +1,14 @@
 // The keyboard of the whole program as people use it: keys typed faster than the program takes
-// them (the 15-key buffer, Ctrl-C ahead of them), a pasted text, Alt as an Esc before a
-// sequence, and the key log. The program runs without a sound device, so that every tone is a
-// bell the emulator counts.
+// them (all kept, a held key bounded to 15, Ctrl-C ahead of them), a pasted text, Alt as an Esc
+// before a sequence, and the key log. The program runs without a sound device, so that every
+// tone is a bell the emulator counts.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -41,11 +44,25 @@ bool bells_reach(PtyTerminal& terminal, int count, int timeout_ms) {
   return true;
 }
 
+long long now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
+}
+
+std::string repeated(std::string_view key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i)
+    keys += key;
+  return keys;
+}
+
 // Down held at the end of the list: each Down there is an error beep of about 110 ms, and
-// without a limit 60 of them kept the program 6.6 seconds behind the keyboard. The buffer
-// keeps 15 and rings the bell once for those it drops; then the next key acts at once.
-// Ctrl-C is never behind the keys waiting.
-TEST(Keyboard, KeysTypedAheadBeyondFifteenAreDropped) {
+// without a limit 80 of them would keep the program 8.8 seconds behind the keyboard. The
+// buffer keeps 15 of a held key and rings the bell once for those it drops, so that the beeps
+// end within 2 seconds of the release; then the next key acts at once. Ctrl-C is never behind
+// the keys waiting.
+TEST(Keyboard, AHeldKeyWaitsFifteenTimesAtMost) {
   TestDirectory directory;
   write_bytes(directory.file("AGENDO.FIL"), notes_file(3));
   PtyTerminal terminal(without_sound(directory));
@@ -53,26 +70,67 @@ TEST(Keyboard, KeysTypedAheadBeyondFifteenAreDropped) {
   terminal.type(std::string(keys::kDown) + std::string(keys::kDown));
   ASSERT_TRUE(terminal.wait_gone("NOTA 1", kStartMs)) << terminal.screen_text();
   const int before = terminal.screen().bells();
-  std::string sixty;
-  for (int i = 0; i < 60; ++i)
-    sixty += keys::kDown;
-  terminal.type_at_once(sixty);
-  // 15 beeps and the full buffer's bell (one or two Downs may be read before the rest came).
+  const long long released = now_ms();
+  terminal.type_at_once(repeated(keys::kDown, 80));
+  // 15 beeps and the dropped repeats' bell (one or two Downs may be read before the rest came).
   ASSERT_TRUE(bells_reach(terminal, before + 16, kStartMs)) << terminal.screen().bells();
-  terminal.pump(400);
-  EXPECT_LE(terminal.screen().bells(), before + 18);
+  terminal.pump(static_cast<int>(std::max(0LL, released + 2000 - now_ms())));
+  const int quiet = terminal.screen().bells();
+  EXPECT_LE(quiet, before + 18);
+  terminal.pump(500);
+  EXPECT_EQ(terminal.screen().bells(), quiet) << "still beeping 2 seconds after the release";
   terminal.type(keys::kUp);
   EXPECT_TRUE(shows(terminal, "NOTA 1", 500)) << terminal.screen_text();
 
   // Ctrl-C after 40 Downs: the stop box comes after the beep under way, not after the 15.
-  std::string forty;
-  for (int i = 0; i < 40; ++i)
-    forty += keys::kDown;
-  terminal.type_at_once(forty + "\x03");
+  terminal.type_at_once(repeated(keys::kDown, 40) + "\x03");
   EXPECT_TRUE(shows(terminal, "Press Esc to quit program", 800)) << terminal.screen_text();
   terminal.type(keys::kEsc);
   int status = terminal.wait_exit(kStartMs);
   ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(3));
+}
+
+// Typing that comes faster than the program reads it (a fast typist, a burst over a slow link,
+// tmux's send-keys) is kept whole: 38 characters at once fill the note field. The cursor then
+// stands just past the field, where the next character would go; typing there is refused with
+// a beep, and the first Left moves it onto the last character.
+TEST(Keyboard, ABurstIsKeptWholeWithTheCursorPastTheField) {
+  TestDirectory directory;
+  write_bytes(directory.file("AGENDO.FIL"), notes_file(3));
+  PtyTerminal terminal(without_sound(directory));
+  ASSERT_TRUE(shows(terminal, "NOTA 0")) << terminal.screen_text();
+  terminal.type(keys::kIns);
+  ASSERT_TRUE(shows(terminal, "ENTRE UNA NOTA")) << terminal.screen_text();
+  terminal.type("1225\r\r");
+  const std::string text = "Llamar por la tarde a Luis, y a Marta.";
+  ASSERT_EQ(text.size(), 38u);
+  terminal.type_at_once(text);
+  ASSERT_TRUE(shows(terminal, text)) << terminal.screen_text();
+  // The note field: display row 12, columns 22 to 59.
+  auto cursor_at = [&terminal](int column) {
+    for (int waited = 0; waited < kStartMs; waited += 20) {
+      if (terminal.screen().cursor_row() == 12 && terminal.screen().cursor_column() == column)
+        return true;
+      terminal.pump(20);
+    }
+    return false;
+  };
+  EXPECT_TRUE(cursor_at(60)) << terminal.screen().cursor_row() << ", "
+                             << terminal.screen().cursor_column();
+  EXPECT_TRUE(terminal.screen().cursor_visible());
+  const int before = terminal.screen().bells();
+  terminal.type("x");
+  ASSERT_TRUE(bells_reach(terminal, before + 1, kStartMs));
+  EXPECT_TRUE(shows(terminal, text)) << terminal.screen_text();
+  terminal.type("\x1b[D");  // Left
+  EXPECT_TRUE(cursor_at(59)) << terminal.screen().cursor_column();
+  terminal.type("!");
+  EXPECT_TRUE(shows(terminal, text.substr(0, 37) + "!")) << terminal.screen_text();
+  EXPECT_TRUE(cursor_at(60)) << terminal.screen().cursor_column();
+  terminal.signal(SIGTERM);
+  int status = terminal.wait_exit(kStartMs);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(read_bytes(directory.file("AGENDO.FIL")), notes_file(3));
 }
 

@@ -28,6 +28,9 @@ const std::string kYearEnd = note("82546", 'S', "Ayer, una vez") +      // yeste
                              note("82548", 'S', "Cena; vino, \\pan\\  ") +
                              note("82184", 'P', "A\xA4o nuevo") +
                              note("82551", 'S', "Fuera del plazo");
+// A permanent note of 31/12/2026 (82548) and of 01/01/2026, and a one-time one of 31/12/2026.
+const std::string kNewYearsEve = note("82548", 'P', "Nochevieja") +
+                                 note("82184", 'P', "A\xA4o nuevo") + note("82548", 'S', "Cena");
 // 29/02/2024 (81512), permanent, and a note of 01/03/2024.
 const std::string kLeapDay = note("81512", 'P', "Bisiesto") + note("81513", 'P', "Marzo");
 
@@ -56,7 +59,7 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
        "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n"
        "31/12/2026 JUE SOLO 1 VEZ Cena; vino, \\pan\\\n"
        "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"},
-      {"a year ahead reaches yesterday's permanent note",
+      {"a year ahead reaches yesterday's permanent note, and today's again",
        kYearEnd,
        "2026-12-30",
        {"--next=365"},
@@ -65,7 +68,26 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
        "31/12/2026 JUE SOLO 1 VEZ Cena; vino, \\pan\\\n"
        "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"
        "03/01/2027 DOM SOLO 1 VEZ Fuera del plazo\n"
-       "29/12/2027 MIE PERMANENTE Ayer, cada a\u00F1o\n"},
+       "29/12/2027 MIE PERMANENTE Ayer, cada a\u00F1o\n"
+       "30/12/2027 JUE PERMANENTE Boda de Ana - Llevar flores\n"},
+      {"a permanent note on every day of a year's window that it comes back on",
+       kNewYearsEve,
+       "2026-12-31",
+       {"--next", "366"},
+       0,
+       "31/12/2026 JUE PERMANENTE Nochevieja\n"
+       "31/12/2026 JUE SOLO 1 VEZ Cena\n"
+       "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"
+       "31/12/2027 VIE PERMANENTE Nochevieja\n"
+       "01/01/2028 SAB PERMANENTE A\u00F1o nuevo\n"},
+      {"a window that ends the day before the next anniversary",
+       kNewYearsEve,
+       "2026-12-31",
+       {"--next", "364"},
+       0,
+       "31/12/2026 JUE PERMANENTE Nochevieja\n"
+       "31/12/2026 JUE SOLO 1 VEZ Cena\n"
+       "01/01/2027 VIE PERMANENTE A\u00F1o nuevo\n"},
       {"nothing today",
        kYearEnd,
        "2026-12-29",
@@ -237,8 +259,8 @@ TEST(PrintModes, ASaveCutShortBetweenItsRenames) {
 }
 
 // -C reads the data file of the directory given, from anywhere; standard output that fails is
-// exit code 1 with the reason, a file that cannot be read is 2 with the reason, in every mode;
-// what a stopped save left is not touched.
+// exit code 2 with the reason (1 is "no notes" to a script), and so is a file that cannot be
+// read, in every mode; what a stopped save left is not touched.
 TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
   TestDirectory notes, elsewhere, fifo, directory_as_file, interrupted;
   write_bytes(notes.file("AGENDO.FIL"), kYearEnd);
@@ -261,9 +283,11 @@ TEST(PrintModes, DirectoryFailingOutputAndUnreadableFiles) {
        ""},
       {"an interrupted save", "--today", interrupted, false, 0,
        "30/12/2026 MIE PERMANENTE Boda de Ana - Llevar flores\n", kWaits},
-      {"output closed", "--today", notes, true, 1, "",
+      {"output closed", "--today", notes, true, 2, "",
        "agendor9: cannot write to standard output: Broken pipe\n"},
-      {"output closed", "--export-ical", notes, true, 1, "",
+      {"output closed", "--next=9", notes, true, 2, "",
+       "agendor9: cannot write to standard output: Broken pipe\n"},
+      {"output closed", "--export-ical", notes, true, 2, "",
        "agendor9: cannot write to standard output: Broken pipe\n"},
       {"a pipe", "--today", fifo, false, 2, "",
        "agendor9: cannot read AGENDO.FIL: NOT A REGULAR FILE\n"},

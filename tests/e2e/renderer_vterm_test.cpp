@@ -23,7 +23,7 @@ class TestDisplay final : public platform::Display {
 };
 
 // The emulator shows the display where the placement puts it, and outside it blanks in the
-// display's border colour.
+// display's border colour. A blank (space, 0x00, 0xFF) shows without blink.
 void expect_same(const VtermScreen& screen, const TestDisplay& display,
                  const Placement& placement = {}) {
   for (int terminal_row = 1; terminal_row <= placement.rows; ++terminal_row) {
@@ -40,7 +40,9 @@ void expect_same(const VtermScreen& screen, const TestDisplay& display,
       const platform::Cell& cell = display.at(row, column);
       char32_t expected = cell.ch == 0 ? U' ' : platform::cp437_to_unicode(cell.ch);
       ASSERT_EQ(shown == 0 ? U' ' : shown, expected) << "row " << row << " column " << column;
-      ASSERT_EQ(screen.attribute(terminal_row, terminal_column), cell.attr)
+      const bool blank = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+      ASSERT_EQ(screen.attribute(terminal_row, terminal_column),
+                blank ? cell.attr & 0x7F : cell.attr)
           << "row " << row << " column " << column;
     }
   }

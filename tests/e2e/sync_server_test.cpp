@@ -234,8 +234,7 @@ std::vector<std::string> sync_killed_at(const CaldavWorld& world, const std::str
     }
     setenv("XDG_STATE_HOME", (root + "/estado").c_str(), 1);
     setenv("AGENDOR9_SAVE_PAUSE_MARKER", marker.c_str(), 1);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
     execl(AGENDOR9_SYNC_PAUSES_BINARY, AGENDOR9_SYNC_PAUSES_BINARY, "-C", world.notes().c_str(),
           "--sync", world.vdir().c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -94,16 +94,19 @@ TEST_F(FieldEntryTest, EntryFieldEditingKeys) {
   }
 }
 
-TEST_F(FieldEntryTest, CursorPastTheEndShowsOnTheFieldsLastColumn) {
+// The cursor after the field's last position shows just past the field, where the next
+// character would go (typing there is refused).
+TEST_F(FieldEntryTest, CursorPastTheEndShowsJustPastTheField) {
   const struct {
     std::string start;
     std::vector<KeyCode> keys;
     int column;
   } cases[] = {
-      {"", std::vector<KeyCode>(38, 'a'), 59},  // the 38th character typed: column 22 + 37
-      {"UNO DOS TRES", {key::kCtrlRight, key::kCtrlRight, key::kCtrlRight}, 59},
+      {"", std::vector<KeyCode>(38, 'a'), 60},  // the 38th character typed: column 22 + 38
+      {"UNO DOS TRES", {key::kCtrlRight, key::kCtrlRight, key::kCtrlRight}, 60},
       {"UNO DOS TRES", {key::kEnd}, 34},
-      {std::string(38, 'x'), {key::kEnd}, 59},
+      {std::string(38, 'x'), {key::kEnd}, 60},
+      {std::string(38, 'x'), {key::kEnd, key::kLeft}, 59},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);

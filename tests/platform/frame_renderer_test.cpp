@@ -90,6 +90,47 @@ TEST(FrameRenderer, OnlyChangedCellsAreWritten) {
   EXPECT_EQ(renderer.frame(display), "\x1b[7H\x1b[25ma");
 }
 
+// A blank (space, 0x00, 0xFF) is sent without blink, whatever its attribute on the display: the
+// alert window's blanks in 0xCF show as its red, not as a bright panel where a terminal shows
+// blink as a bright background. Other characters keep their blink.
+TEST(FrameRenderer, BlanksAreSentWithoutBlink) {
+  struct Case {
+    Cell cell;
+    ColourMode colours;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{' ', 0xCF}, ColourMode::kPalette16, "\x1b[4;4H\x1b[97;41m "},
+      {{0x00, 0xCF}, ColourMode::kPalette16, "\x1b[4;4H\x1b[97;41m "},
+      {{0xFF, 0xCF}, ColourMode::kPalette16, "\x1b[4;4H\x1b[97;41m\xc2\xa0"},
+      {{0xBA, 0xCF}, ColourMode::kPalette16, "\x1b[4;4H\x1b[97;41;5m\xe2\x95\x91"},  // ║
+      {{'E', 0xCB}, ColourMode::kPalette16, "\x1b[4;4H\x1b[96;41;5mE"},
+      {{' ', 0x87}, ColourMode::kMonochrome, "\x1b[4;4H "},  // normal, as the cells around
+      {{'E', 0x87}, ColourMode::kMonochrome, "\x1b[4;4H\x1b[0;5mE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.cell.ch) << " in " << int(c.cell.attr));
+    TestDisplay display;
+    FrameRenderer renderer({.colours = c.colours});
+    renderer.frame(display);
+    display.at(4, 4) = c.cell;
+    EXPECT_EQ(renderer.frame(display), c.expected);
+    // The display keeps its attribute: the blank is not written again.
+    EXPECT_EQ(display.at(4, 4).attr, c.cell.attr);
+    EXPECT_EQ(renderer.frame(display), "");
+  }
+  // A row of the alert window: the border blinks, the blanks beside it do not, and a blank
+  // between two blinking characters is rewritten in the colour in force without blink.
+  TestDisplay display;
+  FrameRenderer renderer({});
+  renderer.frame(display);
+  display.at(10, 11) = {0xBA, 0xCF};
+  display.at(10, 12) = {' ', 0xCF};
+  display.at(10, 13) = {0xBA, 0xCF};
+  EXPECT_EQ(renderer.frame(display),
+            "\x1b[10;11H\x1b[97;41;5m\xe2\x95\x91\x1b[25m \x1b[5m\xe2\x95\x91");
+}
+
 TEST(FrameRenderer, InvalidateRepaintsEverything) {
   TestDisplay display;
   FrameRenderer renderer({});

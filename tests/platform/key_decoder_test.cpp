@@ -18,6 +18,7 @@ KeyEvent key_event(std::uint16_t code) {
   return {KeyEvent::Kind::kKey, code};
 }
 const KeyEvent kBreak{KeyEvent::Kind::kBreak, 0};
+const KeyEvent kSuspend{KeyEvent::Kind::kSuspend, 0};
 const KeyEvent kRefused{KeyEvent::Kind::kRefused, 0};
 const KeyEvent kKitty{KeyEvent::Kind::kKittyReply, 0};
 const KeyEvent kDa1{KeyEvent::Kind::kDeviceAttributes, 0};
@@ -72,6 +73,7 @@ TEST(KeyDecoder, PlainKeysAndControlBytes) {
       {"Ctrl-Q arrives", "\x11", {key_event(k::ctrl('Q'))}},
       {"Ctrl-S arrives", "\x13", {key_event(k::ctrl('S'))}},
       {"Ctrl-C is Ctrl-Break", "\x03", {kBreak}},
+      {"Ctrl-Z stops the program", "\x1a", {kSuspend}},
       {"Ctrl-backslash has no key", "\x1c", {}},
       {"letters and digits",
        "aZ5 ",
@@ -132,6 +134,7 @@ TEST(KeyDecoder, XtermModifyOtherKeys) {
       {"Ctrl-A", "\x1b[27;5;97~", {key_event(k::ctrl('A'))}},
       {"Ctrl-J is Ctrl-Enter", "\x1b[27;5;106~", {key_event(k::kCtrlEnter)}},
       {"Ctrl-C is Ctrl-Break", "\x1b[27;5;99~", {kBreak}},
+      {"Ctrl-Z stops the program", "\x1b[27;5;122~", {kSuspend}},
       {"Shift-A is the letter", "\x1b[27;2;65~", {key_event('A')}},
       {"Alt-a", "\x1b[27;3;97~", {key_event(k::alt('A'))}},
   });
@@ -150,6 +153,7 @@ TEST(KeyDecoder, Kitty) {
       {"Ctrl-A", "\x1b[97;5u", {key_event(k::ctrl('A'))}},
       {"Ctrl-Q", "\x1b[113;5u", {key_event(k::ctrl('Q'))}},
       {"Ctrl-C is Ctrl-Break", "\x1b[99;5u", {kBreak}},
+      {"Ctrl-Z stops the program", "\x1b[122;5u", {kSuspend}},
       {"Ctrl-Pause is Ctrl-Break", "\x1b[57362;5u", {kBreak}},
       {"Alt-a", "\x1b[97;3u", {key_event(k::alt('A'))}},
       {"Caps Lock does not change Ctrl-A", "\x1b[97;69u", {key_event(k::ctrl('A'))}},
@@ -378,9 +382,9 @@ TEST(KeyDecoder, KeysAsTerminalsSendThemInText) {
        "\x1b[200~ab\tc\r\n\x1b[201~",
        {kPasteStart, key_event('a'), key_event('b'), kRefused, key_event('c'), kRefused, kRefused,
         kPasteEnd}},
-      {"Ctrl-C and LF pasted are text, Enter after the paste a key",
-       "\x1b[200~\x03\n\x1b[201~\r",
-       {kPasteStart, kRefused, kRefused, kPasteEnd, key_event(k::kEnter)}},
+      {"Ctrl-C, Ctrl-Z and LF pasted are text, Enter after the paste a key",
+       "\x1b[200~\x03\x1a\n\x1b[201~\r",
+       {kPasteStart, kRefused, kRefused, kRefused, kPasteEnd, key_event(k::kEnter)}},
       {"a paste whose end marker never comes ends at the silence",
        "\x1b[200~a",
        {kPasteStart, key_event('a'), kPasteEnd}},
