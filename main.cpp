@@ -15,6 +15,7 @@
 #include "platform/companion.hpp"
 #include "platform/file_system.hpp"
 #include "platform/out_of_memory.hpp"
+#include "platform/process_end.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -94,19 +95,6 @@ int run_screens() {
   return run_application(machine.machine(), options, lock.unlocked);
 }
 
-// Ends the process once the screens are closed and the terminal given back. Nothing of the
-// program is left to tear down then: the libraries' destructors and the C runtime's clean-up
-// would only page in their own code (a twentieth of the program's memory at its peak) for a
-// process that ends anyway. The sanitizer build ends the usual way, so that its leak check runs.
-[[noreturn]] void end_after_the_screens(int code) {
-#ifdef __SANITIZE_ADDRESS__
-  std::exit(code);
-#else
-  std::fflush(nullptr);
-  _exit(code);
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +124,8 @@ int main(int argc, char** argv) {
                                       AGENDOR9_VERSION, line.alarms));
     }
     default:
-      end_after_the_screens(run_screens());
+      // The screens are closed and the terminal given back: nothing of the program is left to
+      // tear down.
+      platform::end_process(run_screens());
   }
 }
