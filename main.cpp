@@ -15,6 +15,7 @@
 #include "platform/companion.hpp"
 #include "platform/file_system.hpp"
 #include "platform/out_of_memory.hpp"
+#include "platform/process_end.hpp"
 #include "platform/search_path.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -91,20 +92,6 @@ int run_screens() {
   return run_application(machine.machine(), options, lock.unlocked);
 }
 
-// Ends the process once the screens are closed and the terminal given back, or a mode without
-// terminal has written all it prints. Nothing of the program is left to tear down then: the
-// libraries' destructors and the C runtime's clean-up would only page in their own code (a
-// twentieth of the program's memory at its peak) for a process that ends anyway. The sanitizer
-// build ends the usual way, so that its leak check runs.
-[[noreturn]] void end_without_clean_up(int code) {
-#ifdef __SANITIZE_ADDRESS__
-  std::exit(code);
-#else
-  std::fflush(nullptr);
-  _exit(code);
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,15 +113,17 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case app::Mode::kPrintNotes: {
       platform::terminal::LocalDate date;
-      end_without_clean_up(
+      platform::end_process(
           app::print_notes(platform::system_files(), date, line.days, standard_streams()));
     }
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
-      end_without_clean_up(app::export_notes(platform::system_files(), date, platform::utc_now(),
-                                             AGENDOR9_VERSION, line.alarms, standard_streams()));
+      platform::end_process(app::export_notes(platform::system_files(), date, platform::utc_now(),
+                                              AGENDOR9_VERSION, line.alarms, standard_streams()));
     }
     default:
-      end_without_clean_up(run_screens());
+      // The screens are closed and the terminal given back: nothing of the program is left to
+      // tear down.
+      platform::end_process(run_screens());
   }
 }

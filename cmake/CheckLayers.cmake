@@ -1,6 +1,9 @@
 # The layering of the libraries, checked over the sources: every #include "FOLDER/FILE" (or
 # <FOLDER/FILE>) of one of our folders must be allowed by the table below for the folder of the
 # file that holds it.
+# Inside a folder the includes go one way too: a header and its source count as one unit, and no
+# unit may include, through others, a unit that includes it (the parts of the form service never
+# include its facade, which includes them).
 # Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake. Prints every offending line as
 # FILE:LINE and fails when there is one. Includes of the file's own folder ("harness.hpp") and of
 # other projects are not ours to check.
@@ -110,14 +113,29 @@ function(line_number file text out)
 endfunction()
 
 set(offences 0)
+set(units)
 foreach(source IN LISTS sources)
   get_filename_component(folder "${source}" DIRECTORY)
   if(folder STREQUAL "")
     set(folder ".")
   endif()
   rule_of("${folder}" rule allowed)
+  string(REGEX REPLACE "\\.[^./]*$" "" unit "${source}")
+  list(APPEND units "${unit}")
   file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
+    # The unit it includes, when the file is ours: for the circles below.
+    if(line MATCHES "\"([^\"]+)\\.(hpp|h)\"")
+      set(target "${CMAKE_MATCH_1}")
+      set(extension "${CMAKE_MATCH_2}")
+      if(NOT target MATCHES "/" AND NOT folder STREQUAL ".")
+        set(target "${folder}/${target}")
+      endif()
+      if(EXISTS "${ROOT}/${target}.${extension}" AND NOT target STREQUAL unit)
+        list(APPEND "uses_${unit}" "${target}")
+        set("line_${unit}+${target}" "${source}|${line}")
+      endif()
+    endif()
     # "FOLDER/FILE" or <FOLDER/FILE>: system headers have no folder of ours.
     if(NOT line MATCHES "[\"<]([^\">]+)[\">]")
       continue()
@@ -133,6 +151,42 @@ foreach(source IN LISTS sources)
     line_number("${ROOT}/${source}" "${line}" number)
     string(REPLACE ";" ", " allowed_text "${allowed}")
     message("${source}:${number}: ${line}\n  ${rule} may include: ${allowed_text}")
+    math(EXPR offences "${offences} + 1")
+  endforeach()
+endforeach()
+
+
+# The units a unit reaches through its includes, itself left out unless it lies on a circle.
+function(reached_from start out)
+  set(seen)
+  set(queue ${uses_${start}})
+  while(queue)
+    list(POP_FRONT queue unit)
+    if(unit IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${unit}")
+    list(APPEND queue ${uses_${unit}})
+  endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# An include of a unit that reaches back to the including one closes a circle.
+list(REMOVE_DUPLICATES units)
+foreach(unit IN LISTS units)
+  reached_from("${unit}" "reach_${unit}")
+endforeach()
+foreach(unit IN LISTS units)
+  list(REMOVE_DUPLICATES "uses_${unit}")
+  foreach(target IN LISTS "uses_${unit}")
+    if(NOT unit IN_LIST "reach_${target}")
+      continue()
+    endif()
+    string(REPLACE "|" ";" where "${line_${unit}+${target}}")
+    list(GET where 0 source)
+    list(GET where 1 line)
+    line_number("${ROOT}/${source}" "${line}" number)
+    message("${source}:${number}: ${line}\n  ${target} includes ${unit} in its turn: a circle")
     math(EXPR offences "${offences} + 1")
   endforeach()
 endforeach()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -32,15 +33,14 @@ constexpr std::uint8_t kTitleColour = 0x3E;  // yellow on cyan
 }  // namespace
 
 Boxes::Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,
-             platform::Display& display, platform::Process& process,
-             const std::string& version_text)
+             platform::Display& display, platform::Process& process, std::string version_text)
     : screens_(screens),
       keys_(keys),
       tones_(tones),
       help_(help),
       display_(display),
       process_(process),
-      version_text_(version_text) {}
+      version_text_(std::move(version_text)) {}
 
 void Boxes::draw_stop_box(std::string_view shown_text, std::string_view key_line) {
   screens_.draw_frame(kStopBox, kBoxColour, kBoxColour);

@@ -25,7 +25,7 @@ inline constexpr int kMessageBoxRow = 11;
 class Boxes {
  public:
   Boxes(ScreenStack& screens, KeyReader& keys, Tones& tones, const HelpLookup& help,
-        platform::Display& display, platform::Process& process, const std::string& version_text);
+        platform::Display& display, platform::Process& process, std::string version_text);
 
   // The stop box: returns on Enter or Ctrl-Enter; Esc, Ctrl-Esc and Ctrl-Q end the program with
   // exit code 0. For an error it shows the error text in quotes, for Ctrl-Break "Ctrl-Break".
@@ -52,7 +52,7 @@ class Boxes {
   const HelpLookup& help_;
   platform::Display& display_;
   platform::Process& process_;
-  const std::string& version_text_;
+  std::string version_text_;
 };
 
 }  // namespace forms

@@ -7,6 +7,7 @@
 
 #include "forms/entry_editor.hpp"
 #include "forms/field_moves.hpp"
+#include "platform/error_texts.hpp"
 
 namespace forms {
 namespace {
@@ -107,7 +108,7 @@ FieldEntry::FieldEntry(ScreenStack& screens, KeyReader& keys, Tones& tones, Boxe
 
 void FieldEntry::accept() {
   const OpenScreen* current = screens_.current();
-  if (!current) boxes_.program_error("NO OPEN SCREEN");
+  if (!current) boxes_.program_error(platform::kNoOpenScreen);
   const OpenScreen& open = *current;
   if (open.fields.empty()) return;
   for (;;) {

@@ -100,7 +100,7 @@ class FormService {
   // before the next note of the day): a Ctrl-Break pressed shows the stop box there.
   void test_break();
 
-  // The parts the service is made of, defined in forms/form_parts.hpp.
+  // The parts the service is made of, defined in form_service.cpp.
   struct Parts;
 
  private:

@@ -38,7 +38,7 @@ std::optional<std::string_view> HelpLookup::find(std::string_view name, HelpTopi
   } catch (const std::bad_alloc&) {
     // The help file and its topic are read anew at each F1: the program goes on without them.
     topic = {};
-    return kNoMemoryForHelp;
+    return platform::kInsufficientMemory;
   }
   return std::nullopt;
 }

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "forms/help_file.hpp"
+#include "platform/error_texts.hpp"
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
 #include "values/national.hpp"
 
 namespace forms {
-
-// Why no help is shown where memory is short for the help file and its topic.
-inline constexpr std::string_view kNoMemoryForHelp = "INSUFFICIENT MEMORY";
 
 class HelpLookup {
  public:
@@ -27,7 +25,7 @@ class HelpLookup {
   // The topic the screens name (the current field's or screen's), else SET_HELP's.
   std::string topic_in_force(std::string_view from_screens) const;
   // Reads the topic from the help file: none when found, else the national settings' message
-  // for a missing file, a file that is no help file or a missing topic, or kNoMemoryForHelp.
+  // for a missing file, a file that is no help file or a missing topic, or "INSUFFICIENT MEMORY".
   std::optional<std::string_view> find(std::string_view name, HelpTopic& topic) const;
 
  private:

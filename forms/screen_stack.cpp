@@ -17,7 +17,7 @@ using platform::kColumns;
 using platform::kRows;
 
 constexpr Window kWholeDisplay{};
-constexpr std::string_view kNoMemory = "INSUFFICIENT MEMORY";
+using platform::kInsufficientMemory;
 
 bool is_field(Kind kind) {
   return kind == Kind::ENTRY_FIELD || kind == Kind::CHOICE_FIELD || kind == Kind::PAUSE_FIELD ||
@@ -294,7 +294,7 @@ Window ScreenStack::window_for(const Screen& screen) const {
 
 std::string ScreenStack::open(const Screen& screen, std::span<const values::Variable> variables) {
   const Window window = window_for(screen);
-  if (memory_.free_bytes() < bytes_needed(screen, window)) return std::string(kNoMemory);
+  if (memory_.free_bytes() < bytes_needed(screen, window)) return std::string(kInsufficientMemory);
   OpenScreen open;
   std::vector<Cell> copy;
   try {
@@ -305,7 +305,7 @@ std::string ScreenStack::open(const Screen& screen, std::span<const values::Vari
     open.selected.resize(screen.elements.size());
     open.fields = fields_of(screen.elements);
   } catch (const std::bad_alloc&) {
-    return std::string(kNoMemory);
+    return std::string(kInsufficientMemory);
   }
   open.screen = &screen;
   open.window = window;

@@ -3,22 +3,13 @@
 
 #include <utility>
 
+#include "app/birthday.hpp"
 #include "platform/read_only_files.hpp"
 #include "store/data_file.hpp"
 #include "store/note_rec.hpp"
 #include "values/values.hpp"
 
 namespace greeting {
-namespace {
-
-constexpr std::string_view kBirthdayWord = "CUMPLE";
-
-bool birthday(const store::NOTE_REC& note, const values::NationalSettings& settings) {
-  // Every position is tried (step 1), as the main program does.
-  return values::INSTRING(kBirthdayWord, values::UPPER(note.NOTE_TEXT(), settings), 1) > 0;
-}
-
-}  // namespace
 
 std::vector<std::string> birthday_texts(platform::FileSystem& files, std::int32_t today,
                                         const values::NationalSettings& settings) {
@@ -35,7 +26,7 @@ std::vector<std::string> birthday_texts(platform::FileSystem& files, std::int32_
   file.position();
   while (!file.end_of_file() && file.read_next().empty()) {
     if (today > 0 && values::to_number(std::as_const(record).NOTE_DATE()) == today &&
-        birthday(record, settings))
+        app::is_birthday(record, settings))
       texts.push_back(values::CLIP(std::as_const(record).NOTE_TEXT()));
   }
   file.close();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/error_texts.hpp"
+
 namespace platform {
 
 std::string become_companion(const std::vector<std::string>& directories, std::string_view name,
@@ -22,7 +24,7 @@ std::string become_companion(const std::vector<std::string>& directories, std::s
     ::execv(path.c_str(), arguments.data());
     error_number = errno;
   }
-  return std::strerror(error_number);
+  return system_error_text(error_number);
 }
 
 }  // namespace platform

@@ -302,53 +302,6 @@ std::string absolute_path(const std::string& path) {
   return full;
 }
 
-std::string error_text(int error_number) {
-  if (error_number < 0) error_number = -error_number;
-  switch (error_number) {
-    case 0:
-      return "";
-    case ENOENT:
-      return "FILE NOT FOUND";
-    case ENOTDIR:
-      return "PATH NOT FOUND";
-    case EACCES:
-    case EPERM:
-      return "ACCESS DENIED";
-    case EROFS:
-      return "DISK WRITE-PROTECTED";
-    case EMFILE:
-    case ENFILE:
-      return "TOO MANY OPEN FILES";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "DISK FULL";
-    case EISDIR:
-      return "FILE IS A DIRECTORY";
-    case EEXIST:
-      return "FILE ALREADY EXISTS";
-    case EIO:
-      return "DISK READ/WRITE ERROR";
-    case ENOMEM:
-      return "INSUFFICIENT MEMORY";
-    case ENAMETOOLONG:
-      return "FILE NAME TOO LONG";
-    case ELOOP:
-      return "TOO MANY SYMBOLIC LINKS";
-    case EXDEV:
-      return "NOT SAME DEVICE";
-    case EBUSY:
-      return "FILE IN USE";
-    case ESPIPE:
-      return "NOT A REGULAR FILE";
-    case ENOSYS:
-    case ENOTSUP:
-      return "NOT SUPPORTED";
-    default:
-      return "SYSTEM ERROR " + std::to_string(error_number);
-  }
-}
-
 std::string error_text(int error_number, FileSystem& files, const std::string& path) {
   if (error_number < 0) error_number = -error_number;
   if (error_number == ENOENT) {
@@ -356,7 +309,8 @@ std::string error_text(int error_number, FileSystem& files, const std::string& p
     if (slash != std::string::npos && slash > 0) {
       FileStatus directory;
       int result = files.status(path.substr(0, slash), directory);
-      if (result == 0 && !(directory.exists && directory.is_directory)) return "PATH NOT FOUND";
+      if (result == 0 && !(directory.exists && directory.is_directory))
+        return std::string(kPathNotFound);
     }
   }
   return error_text(error_number);

@@ -1,12 +1,14 @@
 // The file services the program uses, as a thin layer over the system calls. Every call returns
-// a negative errno value on failure, so a test can make any single call fail with any error.
-// error_text() is the one place where a system error becomes one of the program's error texts.
+// a negative errno value on failure, so a test can make any single call fail with any error;
+// platform/error_texts.hpp turns such a value into one of the program's error texts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/error_texts.hpp"
 
 namespace platform {
 
@@ -104,11 +106,8 @@ FileSystem& system_files();
 // not exist (or cannot be resolved), the path made absolute from the current directory.
 std::string absolute_path(const std::string& path);
 
-// The program's upper-case English text for a system error: ENOENT "FILE NOT FOUND", a missing
-// directory "PATH NOT FOUND", permission "ACCESS DENIED", no handles "TOO MANY OPEN FILES", ...
-std::string error_text(int error_number);
-// The text for an operation on the path that failed with the error: as above, except that a
-// missing file whose directory is missing too is "PATH NOT FOUND".
+// The text for an operation on the path that failed with the error: as error_text(), except that
+// a missing file whose directory is missing too is "PATH NOT FOUND".
 std::string error_text(int error_number, FileSystem& files, const std::string& path);
 
 }  // namespace platform

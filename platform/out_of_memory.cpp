@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/process_end.hpp"
 #include "platform/shell_run.hpp"
 
 namespace platform {
@@ -39,7 +40,7 @@ bool memory_ran_out() {
   if (memory_ran_out()) {
     if (g_way_back) g_way_back();
     write_standard_error(g_message);
-    _exit(g_exit_code);
+    end_process_at_once(g_exit_code);
   }
   g_runtime_end();
   std::abort();  // a terminate handler never returns

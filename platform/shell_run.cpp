@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/error_texts.hpp"
+
 namespace platform {
 
 std::string write_standard_output(std::string_view bytes) {
@@ -22,8 +24,8 @@ std::string write_standard_output(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return std::strerror(ENOSPC);
+    if (n < 0) return system_error_text(errno);
+    if (n == 0) return system_error_text(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
@@ -57,7 +59,7 @@ Environment& system_environment() {
 }
 
 std::string change_directory(const std::string& path) {
-  return ::chdir(path.c_str()) == 0 ? std::string() : std::strerror(errno);
+  return ::chdir(path.c_str()) == 0 ? std::string() : system_error_text(errno);
 }
 
 UtcTime utc_now() {
@@ -87,15 +89,15 @@ namespace {
 
 std::string read_all(int fd, std::string& bytes, std::size_t largest) {
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) return system_error_text(EISDIR);
   bytes.clear();
   char block[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
+    if (n < 0) return system_error_text(errno);
     if (n == 0) return {};
-    if (bytes.size() + static_cast<std::size_t>(n) > largest) return std::strerror(EFBIG);
+    if (bytes.size() + static_cast<std::size_t>(n) > largest) return system_error_text(EFBIG);
     bytes.append(block, static_cast<std::size_t>(n));
   }
 }
@@ -105,7 +107,7 @@ std::string read_all(int fd, std::string& bytes, std::size_t largest) {
 std::string read_whole_input(const std::string& path, std::string& bytes, std::size_t largest) {
   if (path == "-") return read_all(STDIN_FILENO, bytes, largest);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return system_error_text(errno);
   std::string failure = read_all(fd, bytes, largest);
   ::close(fd);
   return failure;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the sanitizer build and the fuzz-corpus replay,
-# then the Debian package of the release build (its contents and lintian). Installs the Debian
-# packages that are missing. Ends with CTest's summary of all runs.
+# Builds and runs every test: the normal build (with clang-tidy over the product's sources), the
+# sanitizer build, the fuzz-corpus replay, and the release build, the program users get, under
+# the end-to-end tests, with its Debian package checked (its files, and lintian). Installs the
+# Debian packages that are missing. Ends with CTest's summary of all runs and the time each took.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/scripts/deps.sh"
@@ -9,31 +10,30 @@ install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 cd "$here"
 jobs=$(nproc)
 status=0
-for preset in default asan fuzz; do
+# Each run: the preset, the target it builds, then what CTest is told (which tests run). The
+# package is the release build's: optimised, hardened, installed under /usr.
+runs=("default all" "asan all" "fuzz all" "release all -L e2e|package")
+for run in "${runs[@]}"; do
+  read -r preset target selection <<<"$run"
+  started=$SECONDS
   echo "=== $preset ==="
-  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+  if ! cmake --preset "$preset" >/dev/null ||
+    ! cmake --build --preset "$preset" -j "$jobs" --target "$target"; then
     echo "$preset: build failed"
     status=1
     continue
   fi
-  ctest --preset "$preset" -j "$jobs" --timeout 600 >"build/$preset/ctest.log" 2>&1 || status=1
+  # shellcheck disable=SC2086  # the selection is words for CTest
+  ctest --preset "$preset" -j "$jobs" --timeout 600 ${selection:-} >"build/$preset/ctest.log" 2>&1 ||
+    status=1
   grep -E 'tests passed|tests failed' "build/$preset/ctest.log" | sed "s/^/$preset: /"
   grep -A200 'The following tests FAILED' "build/$preset/ctest.log" || true
+  echo "$preset: $((SECONDS - started)) s"
 done
-# The package is the release build's: optimised, hardened, installed under /usr.
-echo "=== release (package) ==="
-if ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$jobs"; then
-  echo "release: build failed"
-  status=1
-else
-  ctest --test-dir build/release -L package --no-tests=error -j "$jobs" --output-on-failure \
-    --timeout 600 >build/release/ctest.log 2>&1 || status=1
-  grep -E 'tests passed|tests failed' build/release/ctest.log | sed "s/^/release: /"
-  grep -A200 'The following tests FAILED' build/release/ctest.log || true
-fi
 total=0
 failed=0
-for preset in default asan fuzz release; do
+for run in "${runs[@]}"; do
+  read -r preset _ <<<"$run"
   log="build/$preset/ctest.log"
   [ -f "$log" ] || continue
   line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
@@ -43,5 +43,5 @@ for preset in default asan fuzz release; do
   total=$((total + t))
   failed=$((failed + f))
 done
-echo "$((total - failed)) passed, $failed failed"
+echo "$((total - failed)) passed, $failed failed, in $SECONDS s"
 exit $status

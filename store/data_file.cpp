@@ -121,7 +121,7 @@ std::string DataFile::open_descriptor(int flags) {
     if (read_fd >= 0) {
       fd = read_fd;
       read_only = true;
-      outcome = kOpenedReadOnly;
+      outcome = kFileOpenedReadOnly;
     }
   }
   if (fd < 0) return error_of(fd, where);

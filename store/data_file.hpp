@@ -35,18 +35,18 @@ inline constexpr unsigned char kCarriageReturn = 0x0D;
 inline constexpr unsigned char kCtrlZ = 0x1A;
 }  // namespace controls
 
-// Error texts of the file operations.
-inline constexpr std::string_view kFileAlreadyOpen = "FILE ALREADY OPEN";
-inline constexpr std::string_view kOpenedReadOnly = "FILE OPENED READ-ONLY";
-inline constexpr std::string_view kEndOfFile = "END OF FILE";
-inline constexpr std::string_view kRecordNotAvailable = "RECORD NOT AVAILABLE";
-inline constexpr std::string_view kIsADirectory = "FILE IS A DIRECTORY";
-inline constexpr std::string_view kNotARegularFile = "NOT A REGULAR FILE";
-inline constexpr std::string_view kInsufficientMemory = "INSUFFICIENT MEMORY";
+// Error texts of the file operations (platform/error_texts.hpp).
+using platform::kEndOfFile;
+using platform::kFileAlreadyOpen;
+using platform::kFileIsADirectory;
+using platform::kFileOpenedReadOnly;
+using platform::kInsufficientMemory;
+using platform::kNotARegularFile;
+using platform::kRecordNotAvailable;
 
 // Why a file that is there but is no regular file holds no notes.
 inline std::string_view not_regular_text(const platform::FileStatus& status) {
-  return status.is_directory ? kIsADirectory : kNotARegularFile;
+  return status.is_directory ? kFileIsADirectory : kNotARegularFile;
 }
 
 // Appends the line that stands for the first n characters of the record: n of 0, or of the

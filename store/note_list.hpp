@@ -16,12 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error_texts.hpp"
 #include "store/note_rec.hpp"
 
 namespace store {
 
-inline constexpr std::string_view kEntryNotFound = "ENTRY NOT FOUND";
-inline constexpr std::string_view kEntryNotAvailable = "ENTRY NOT AVAILABLE";
+// Error texts of the list operations (platform/error_texts.hpp).
+using platform::kEntryNotAvailable;
+using platform::kEntryNotFound;
 
 class NoteList {
  public:

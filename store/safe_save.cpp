@@ -199,7 +199,7 @@ std::string why_no_backup(platform::FileSystem& files, const SavePaths& paths,
                           const platform::FileStatus& backup) {
   if (paths.backup == paths.data) return std::string(kBackupIsTheDataFile);
   if (backup.is_directory && files.link_target(paths.backup).empty())
-    return std::string(kIsADirectory);
+    return std::string(kFileIsADirectory);
   return {};
 }
 

@@ -5,12 +5,12 @@
 
 #include <fcntl.h>
 
+#include "platform/error_texts.hpp"
 #include "store/data_file.hpp"
 
 namespace vdir_sync {
 namespace {
 
-constexpr std::string_view kTooLarge = "FILE TOO LARGE";
 constexpr std::size_t kReadBlock = 64 * 1024;
 
 std::string text_of(long long result) {
@@ -24,7 +24,8 @@ std::string read_open(platform::FileSystem& files, int fd, std::size_t limit, st
     const long got = files.read(fd, block, sizeof block);
     if (got < 0) return text_of(got);
     if (got == 0) return {};
-    if (bytes.size() + static_cast<std::size_t>(got) > limit) return std::string(kTooLarge);
+    if (bytes.size() + static_cast<std::size_t>(got) > limit)
+      return std::string(platform::kFileTooLarge);
     bytes.append(block, static_cast<std::size_t>(got));
   }
 }
@@ -57,7 +58,7 @@ std::string read_whole_file(platform::FileSystem& files, const std::string& path
   if (const int looked = files.status(path, status); looked < 0) return text_of(looked);
   if (!status.exists) return platform::error_text(ENOENT);
   if (!status.is_regular) return std::string(store::not_regular_text(status));
-  if (status.size > limit) return std::string(kTooLarge);
+  if (status.size > limit) return std::string(platform::kFileTooLarge);
   // Without waiting: a pipe put in the file's place since the look would block the read.
   const int fd = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return text_of(fd);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/error_texts.hpp"
+
 namespace platform::session_bus {
 namespace {
 
@@ -29,7 +31,7 @@ struct Message {
 };
 
 std::string system_reason(int result) {
-  return std::strerror(-result);
+  return system_error_text(result);
 }
 
 // The trouble of a call that failed: a service that is not there in words, any other error

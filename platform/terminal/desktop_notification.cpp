@@ -2,6 +2,10 @@
 // body, which completes it; a notification without a body is its title alone.
 #include "platform/terminal/desktop_notification.hpp"
 
+#include <string>
+
+#include "platform/terminal/terminal_sequences.hpp"
+
 namespace platform::terminal {
 namespace {
 
@@ -13,8 +17,8 @@ std::string without_controls(std::string_view text) {
 }
 
 std::string part(unsigned id, std::string_view keys, std::string_view payload) {
-  return "\x1b]99;i=" + std::to_string(id) + std::string(keys) + ";" + without_controls(payload) +
-         "\x1b\\";
+  return std::string(sequence::kNotification) + "i=" + std::to_string(id) + std::string(keys) +
+         ";" + without_controls(payload) + std::string(sequence::kStringEnd);
 }
 
 }  // namespace

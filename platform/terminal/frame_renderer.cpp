@@ -10,11 +10,12 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
 
 namespace platform::terminal {
 namespace {
 
-constexpr char kCsi[] = "\x1b[";
+using sequence::kCsi;
 // Unchanged cells between two changed ones are rewritten rather than skipped when there are at
 // most this many (a cursor move costs about as much).
 constexpr int kLongestRewrittenGap = 4;
@@ -286,7 +287,7 @@ void FrameRenderer::paint_surround(std::string& out, std::uint8_t border) {
   surround_ = border;
   const Placement& p = placement_;
   if (p.rows <= kRows && p.columns <= kColumns) return;
-  if (cursor_visible_ != false) out += "\x1b[?25l";
+  if (cursor_visible_ != false) out += sequence::kHideCursor;
   cursor_visible_ = false;
   append(out, {kCsi, surround_parameters(border, options_), "m"});
   for (int terminal_row = 1; terminal_row <= p.rows; ++terminal_row) {
@@ -359,7 +360,7 @@ void FrameRenderer::scroll_moved_rows(std::string& out, const Display& display) 
   const std::optional<RowScroll> scroll =
       best_row_scroll(display_rows, shown_rows, first_shown_row());
   if (!scroll) return;
-  if (cursor_visible_ != false) out += "\x1b[?25l";
+  if (cursor_visible_ != false) out += sequence::kHideCursor;
   cursor_visible_ = false;
   const int lines = std::abs(scroll->lines);
   const bool up = scroll->lines > 0;
@@ -367,8 +368,8 @@ void FrameRenderer::scroll_moved_rows(std::string& out, const Display& display) 
   append(out, {kCsi, number(scroll->top + shift), ";", number(scroll->bottom + shift), "r", kCsi,
                number((up ? scroll->bottom : scroll->top) + shift), "H"});
   for (int i = 0; i < lines; ++i)
-    out += up ? "\n" : "\x1bM";
-  out += "\x1b[r";  // the whole screen again; the cursor goes home
+    out += up ? sequence::kLineFeed : sequence::kReverseLineFeed;
+  out += sequence::kWholeScreenRegion;
   row_ = 0;
   const int first_blank = up ? scroll->bottom - lines + 1 : scroll->top;
   for (int row = first_blank; row < first_blank + lines; ++row)
@@ -389,7 +390,7 @@ std::string FrameRenderer::frame(const Display& display) {
   std::string out;
   bool everything = !shown_valid_;
   if (everything) {
-    out += "\x1b[0m\x1b[2J";
+    append(out, {sequence::kResetAttributes, sequence::kEraseScreen});
     attribute_.reset();
     row_ = 0;
   } else {
@@ -403,7 +404,7 @@ std::string FrameRenderer::frame(const Display& display) {
       const Cell& cell = display.at(row, column);
       if (!everything && !stale_[row - 1] && cell == shown) continue;
       if (!drawing && cursor_visible_ != false) {
-        out += "\x1b[?25l";  // no cursor flickering over the cells being written
+        out += sequence::kHideCursor;  // no cursor flickering over the cells being written
         cursor_visible_ = false;
       }
       drawing = true;
@@ -431,7 +432,7 @@ std::string FrameRenderer::frame(const Display& display) {
 void FrameRenderer::place_cursor(std::string& out, const Display& display) {
   CursorShape shape = display.cursor_shape();
   if (shape == CursorShape::kHidden) {
-    if (cursor_visible_ != false) out += "\x1b[?25l";
+    if (cursor_visible_ != false) out += sequence::kHideCursor;
     cursor_visible_ = false;
     return;
   }
@@ -448,18 +449,20 @@ void FrameRenderer::place_cursor(std::string& out, const Display& display) {
   if (cursor_shape_ != shape) {
     // Insert mode shows an underline, overwrite a block, as DOS editors did.
     if (options_.linux_console)
-      out += shape == CursorShape::kInsert ? "\x1b[?2c" : "\x1b[?6c";
+      out += shape == CursorShape::kInsert ? sequence::kConsoleUnderlineCursor
+                                           : sequence::kConsoleBlockCursor;
     else
-      out += shape == CursorShape::kInsert ? "\x1b[4 q" : "\x1b[2 q";
+      out += shape == CursorShape::kInsert ? sequence::kUnderlineCursor : sequence::kBlockCursor;
     cursor_shape_ = shape;
   }
-  if (cursor_visible_ != true) out += "\x1b[?25h";
+  if (cursor_visible_ != true) out += sequence::kShowCursor;
   cursor_visible_ = true;
 }
 
 std::string FrameRenderer::size_message(int rows, int columns) {
   invalidate();
-  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  std::string out;
+  append(out, {sequence::kResetAttributes, sequence::kEraseScreen, sequence::kHideCursor});
   cursor_visible_ = false;
   char now[64];
   std::snprintf(now, sizeof now, "(ahora %d x %d; Ctrl-C termina sin grabar)", columns, rows);

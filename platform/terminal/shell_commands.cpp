@@ -9,6 +9,9 @@
 
 #include <cerrno>
 
+#include "platform/process_end.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
+
 namespace platform::terminal {
 namespace {
 
@@ -34,12 +37,10 @@ std::optional<std::string> find_along(std::string_view name, const std::string& 
 // The interpreter's script: run the program given as its first argument ($0).
 constexpr char kScript[] = "exec \"$0\"";
 
-// What a full-screen program may leave on that the program has no use for, turned off before it
-// takes the screen again: mouse reporting (clicks, drags, every move, the SGR encoding), focus
-// events and the application keypad. Left on, a click or the window's focus would arrive as
-// keys, and the keypad's digits as other codes.
-constexpr std::string_view kChildModesOff =
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1004l\x1b>";
+// What a full-screen program may leave on is turned off before the program takes the screen
+// again: left on, a click or the window's focus would arrive as keys, and the keypad's digits as
+// other codes.
+using sequence::kChildModesOff;
 
 }  // namespace
 
@@ -100,7 +101,7 @@ bool ShellCommands::run(std::string_view program) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     const char* arguments[] = {interpreter.c_str(), "-c", kScript, found->c_str(), nullptr};
     execv(interpreter.c_str(), const_cast<char* const*>(arguments));
-    _exit(127);
+    end_process_at_once(127);
   }
   if (child > 0) {
     int status = 0;

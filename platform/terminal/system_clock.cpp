@@ -28,6 +28,11 @@ std::int64_t monotonic_ns() {
   return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
+std::int64_t milliseconds_until(std::int64_t deadline_ns) {
+  const std::int64_t left = deadline_ns - monotonic_ns();
+  return left <= 0 ? 0 : (left + 999'999) / 1'000'000;
+}
+
 std::int64_t periods_to_ns(std::uint32_t periods) {
   return static_cast<std::int64_t>(periods) * kTimerDivisor * kNsPerSecond / kTimerHz;
 }

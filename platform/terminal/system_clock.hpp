@@ -11,6 +11,9 @@ namespace platform::terminal {
 
 // Nanoseconds on the monotonic clock.
 std::int64_t monotonic_ns();
+// Whole milliseconds from now to the monotonic deadline, rounded up; 0 once it has passed. Safe
+// in a signal handler.
+std::int64_t milliseconds_until(std::int64_t deadline_ns);
 
 // The PC timer: 1193180 / 65536 periods a second, about 54.9254 ms each.
 inline constexpr std::int64_t kTimerHz = 1193180;

@@ -1,27 +1,27 @@
 // Presenting frames and the window-size message.
 #include "platform/terminal/terminal_display.hpp"
 
+#include <utility>
+
 #include "platform/terminal/desktop_notification.hpp"
 #include "platform/terminal/system_clock.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
 
 namespace platform::terminal {
 namespace {
 
-// Asks the window for 25 rows and 80 columns (honoured by a few terminals only).
-constexpr std::string_view kAskForSize = "\x1b[8;25;80t";
+using sequence::kAskForSize;
 // One frame of a 60 Hz display.
 constexpr std::int64_t kFrameNs = 1'000'000'000 / 60;
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options)
+TerminalDisplay::TerminalDisplay(TerminalSession& session, RenderOptions options, HoldFor hold_for)
     : session_(session),
+      hold_for_(std::move(hold_for)),
       renderer_(options),
       monochrome_(options.colours == ColourMode::kMonochrome),
       size_(session.size()) {
-  hold_for = [this](std::int64_t duration_ns) {
-    session_.sleep_until(monotonic_ns() + duration_ns);
-  };
   renderer_.set_window(size_.rows, size_.columns);
   if (!fits()) session_.write(kAskForSize);
 }
@@ -40,7 +40,7 @@ void TerminalDisplay::present() {
 
 void TerminalDisplay::hold_frame() {
   present();
-  hold_for(kFrameNs);
+  hold_for_(kFrameNs);
 }
 
 void TerminalDisplay::notify_desktop(std::string_view title, std::string_view body) {

@@ -14,7 +14,10 @@ namespace platform::terminal {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(TerminalSession& session, RenderOptions options);
+  // How a frame is kept in view for a time (hold_for): the machine puts it on the window's clock,
+  // so that a picture to be seen in passing waits while the window is too small.
+  using HoldFor = std::function<void(std::int64_t duration_ns)>;
+  TerminalDisplay(TerminalSession& session, RenderOptions options, HoldFor hold_for);
   bool monochrome() const override { return monochrome_; }
   void present() override;
   void hold_frame() override;
@@ -24,12 +27,10 @@ class TerminalDisplay final : public Display {
   // The terminal has been resized or handed back to the program: the size is read again and
   // everything shown anew. Asks the terminal to grow when asked to and it is too small.
   void refresh(bool ask_to_grow);
-  // How a frame is kept in view for a time: the machine puts it on the window's clock, so that
-  // a picture to be seen in passing waits while the window is too small; a plain sleep before.
-  std::function<void(std::int64_t duration_ns)> hold_for;
 
  private:
   TerminalSession& session_;
+  HoldFor hold_for_;
   FrameRenderer renderer_;
   bool monochrome_;
   WindowSize size_;

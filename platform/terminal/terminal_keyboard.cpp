@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/terminal/system_clock.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
 
 namespace platform::terminal {
 namespace {
@@ -52,7 +53,7 @@ void TerminalKeyboard::keep(KeyPress press) {
   } else if (waiting_.size() >= kMostWaiting || ends_a_held_run(press)) {
     // A held key's repeat (or a key beyond what the buffer holds) is lost, and the bell says so
     // once until a key is taken.
-    if (!full_bell_rung_) session_.write("\a");
+    if (!full_bell_rung_) session_.write(sequence::kBell);
     full_bell_rung_ = true;
     return;
   } else {

@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/file_system.hpp"
+#include "platform/process_end.hpp"
 #include "platform/shell_run.hpp"
 #include "platform/terminal/shell_commands.hpp"
 #include "platform/terminal/system_clock.hpp"
@@ -28,7 +27,7 @@ class TerminalProcess final : public Process {
   explicit TerminalProcess(TerminalSession& session) : session_(session) {}
   [[noreturn]] void exit(int code) override {
     session_.give_back();
-    std::exit(code);
+    end_process(code);
   }
   void hold_stops(bool hold) override { session_.hold_stops(hold); }
   void set_on_hang_up(std::function<void()> deed) override {
@@ -56,8 +55,8 @@ class KeyLog {
     if (!path || path->empty()) return;
     fd_ = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd_ < 0)
-      std::fprintf(stderr, "agendor9: AGENDOR9_KEYLOG: %s: %s (no key log written)\n",
-                   path->c_str(), std::strerror(errno));
+      write_standard_error("agendor9: AGENDOR9_KEYLOG: " + *path + ": " + system_error_text(errno) +
+                           " (no key log written)\n");
   }
   KeyLog(const KeyLog&) = delete;
   KeyLog& operator=(const KeyLog&) = delete;
@@ -84,8 +83,11 @@ struct TerminalMachine::Parts {
   Environment& environment = system_environment();
   KeyLog key_log{environment};
   bool console = linux_console(environment.get("TERM"));
-  TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console};
-  TerminalDisplay display{session, render_options(environment, session, console)};
+  // The callbacks reach parts built after the one they are given to; they are only called once
+  // every part is there.
+  TerminalSession session{STDIN_FILENO, STDOUT_FILENO, console, [this] { display.refresh(false); }};
+  TerminalDisplay display{session, render_options(environment, session, console),
+                          [this](std::int64_t duration_ns) { clock.sleep_for(duration_ns); }};
   TerminalSpeaker speaker{session, STDOUT_FILENO, environment.get("SSH_CONNECTION").has_value()};
   LocalDate date;
   HeapMemory memory;
@@ -101,10 +103,6 @@ struct TerminalMachine::Parts {
 
 TerminalMachine::TerminalMachine(std::vector<std::string> program_directories)
     : parts_(std::make_unique<Parts>(std::move(program_directories))) {
-  parts_->session.on_resize = [this] { parts_->display.refresh(false); };
-  parts_->display.hold_for = [this](std::int64_t duration_ns) {
-    parts_->clock.sleep_for(duration_ns);
-  };
   // Nothing of the program is shown, and nothing of it runs, before the window can show it.
   parts_->keyboard.hold_while_too_small();
 }

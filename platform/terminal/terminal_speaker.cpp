@@ -6,6 +6,7 @@
 
 #include "platform/key_codes.hpp"
 #include "platform/terminal/system_clock.hpp"
+#include "platform/terminal/terminal_sequences.hpp"
 
 namespace platform::terminal {
 namespace {
@@ -58,7 +59,7 @@ void TerminalSpeaker::sound(int frequency_hz, std::int64_t deadline_ns,
     case Voice::kBell:
       // Every tone rings once at its start (the alert's four, the error beep's one), so that a
       // terminal that flashes or marks its tab for a bell does so; the tone's time is kept.
-      session_.write("\a");
+      session_.write(sequence::kBell);
       sleep_until(deadline_ns);
       return;
   }

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(buffer, ' ', sizeof buffer);
   store::DataFile file(files, ".", name, buffer);
 
-  check(file.open() == store::kOpenedReadOnly);
+  check(file.open() == store::kFileOpenedReadOnly);
   file.position();
   std::string expected;
   std::size_t offset = 0;

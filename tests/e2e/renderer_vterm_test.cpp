@@ -2,6 +2,8 @@
 // random changes the emulator shows exactly the display's characters and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "platform/cp437.hpp"
@@ -138,6 +140,57 @@ TEST(RendererInEmulator, WindowsOfOtherSizes) {
       expect_same(screen, display, place_display(c.rows, c.columns));
     }
     EXPECT_GE(scrolled, 5) << "the frames used a scroll region";
+  }
+}
+
+// Frames as a run of the program has them: the cursor moved, shown, shaped and hidden; the border
+// changed; another program writing on the terminal meanwhile (then invalidate()); the window
+// resized and too small for a while (the size message); each frame must still show exactly, with
+// the cursor where the display has it.
+TEST(RendererInEmulator, FramesWithTheCursorOtherProgramsAndResizes) {
+  struct Window {
+    int rows, columns;
+  };
+  const Window windows[] = {{25, 80}, {30, 100}, {24, 90}, {20, 70}, {40, 120}};
+  std::mt19937 random(23);
+  TestDisplay display;
+  FrameRenderer renderer({});
+  Window window = windows[0];
+  VtermScreen screen(window.rows, window.columns);
+  screen.feed("\x1b[?7l");
+  for (int frame = 0; frame < 150; ++frame) {
+    SCOPED_TRACE(frame);
+    random_frame(display, random, frame);
+    const auto shape = static_cast<platform::CursorShape>(random() % 3);
+    display.set_cursor(static_cast<int>(random() % 27), static_cast<int>(random() % 82), shape);
+    if (frame % 13 == 5) display.set_border(static_cast<std::uint8_t>(random() % 16));
+    if (frame % 17 == 8) {
+      // A child program's screen: it moved the cursor, changed the colours and wrote.
+      screen.feed("\x1b[0m\x1b[H\x1b[2J\x1b[1;33;44mchild\x1b[5;5H\x1b[7m");
+      renderer.invalidate();
+    }
+    if (frame % 23 == 11) {
+      window = windows[random() % std::size(windows)];
+      screen.resize(window.rows, window.columns);
+      renderer.set_window(window.rows, window.columns);
+      if (window.rows < platform::terminal::kFewestRows || window.columns < platform::kColumns) {
+        screen.feed(renderer.size_message(window.rows, window.columns));
+        continue;
+      }
+    }
+    if (window.rows < platform::terminal::kFewestRows || window.columns < platform::kColumns)
+      continue;
+    screen.feed(renderer.frame(display));
+    const Placement placement = place_display(window.rows, window.columns);
+    expect_same(screen, display, placement);
+    const bool shown = display.cursor_shape() != platform::CursorShape::kHidden;
+    ASSERT_EQ(screen.cursor_visible(), shown);
+    if (!shown) continue;
+    const int first_row = placement.row_shift < 0 ? 1 - placement.row_shift : 1;
+    ASSERT_EQ(screen.cursor_row(),
+              std::clamp(display.cursor_row(), first_row, platform::kRows) + placement.row_shift);
+    ASSERT_EQ(screen.cursor_column(),
+              std::clamp(display.cursor_column(), 1, platform::kColumns) + placement.column_shift);
   }
 }
 

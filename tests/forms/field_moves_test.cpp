@@ -51,6 +51,8 @@ const std::vector<ChoiceItem> kColumn = {{{5, 10}, 'P'}, {{6, 10}, 'S'}, {{7, 10
 const std::vector<ChoiceItem> kRow = {{{5, 10}, 'A'}, {{5, 20}, 'B'}, {{5, 30}, -1}};
 const std::vector<ChoiceItem> kGrid = {
     {{5, 10}, 'N'}, {{5, 20}, 'E'}, {{6, 10}, 'S'}, {{6, 20}, 'O'}};
+// Two items below the first equally near it, the right one first in the table.
+const std::vector<ChoiceItem> kTie = {{{5, 15}, 'A'}, {{6, 20}, 'B'}, {{6, 10}, 'C'}};
 
 struct ChoiceCase {
   const char* what;
@@ -91,6 +93,7 @@ TEST(ChoiceMoves, EveryKeyOfAChoiceField) {
       {"Down from a grid's bottom row completes", kGrid, false, 3, key::kDown, kForward},
       {"Down from a grid's bottom row wraps with 0x0100", kGrid, true, 3, key::kDown, to(0)},
       {"Tab in a grid goes in table order", kGrid, false, 1, key::kTab, to(2)},
+      {"Down to two items equally near: the first in the table", kTie, false, 0, key::kDown, to(1)},
       {"Home: the first item", kColumn, false, 2, key::kHome, to(0)},
       {"End: the last item", kColumn, false, 0, key::kEnd, to(2)},
       {"Enter chooses the shown item", kColumn, false, 1, key::kEnter, kChooses(1)},
@@ -151,9 +154,11 @@ TEST(PointMoves, MovesOverTheGrid) {
       {"Tab off the last cell completes", grid({}, false), 6, key::kTab, kForward},
       {"Tab off the last cell wraps with 0x0100", grid({}, true), 6, key::kTab, to(1)},
       {"Shift-Tab: the previous cell", grid({}, false), 4, key::kShiftTab, to(3)},
+      {"Shift-Tab from the second cell: the first", grid({}, false), 2, key::kShiftTab, to(1)},
       {"Shift-Tab off the first cell goes back", grid({}, false), 1, key::kShiftTab, kBack},
       {"Shift-Tab off the first cell wraps with 0x0100", grid({}, true), 1, key::kShiftTab, to(6)},
       {"Home: the first cell", grid({}, false), 5, key::kHome, to(1)},
+      {"Home on the first cell stays there", grid({}, false), 1, key::kHome, to(1)},
       {"End: the last cell", grid({}, false), 2, key::kEnd, to(6)},
   };
   expect_point_table(cases);
@@ -180,6 +185,8 @@ TEST(PointMoves, BlankCellsAreSteppedOver) {
       {"Left from the first cell as Shift-Tab goes back", grid({4}, false), 1, key::kLeft, kBack},
       {"Left from the first cell as Shift-Tab wraps with 0x0100", grid({4}, true), 1, key::kLeft,
        to(6)},
+      {"Left in a field of one cell comes back and goes on as Shift-Tab: back",
+       PointGrid{1, 1, {false}, false}, 1, key::kLeft, kBack},
       {"Up round a column of blanks comes back and goes on as Shift-Tab", grid({4, 6}, true), 5,
        key::kUp, to(3)},
       {"Down round a column of blanks comes back and goes on as Tab", grid({1, 3}, true), 2,

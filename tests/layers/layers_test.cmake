@@ -1,6 +1,7 @@
 # The layering check over a small tree of its own (tests/data/layers): it must fail, name every
-# wrong include by file and line, and pass every include its row allows (the folder's own
-# headers, other projects' headers, a further program's entry).
+# wrong include by file and line (also each include of a circle inside a folder), and pass every
+# include its row allows (the folder's own headers, other projects' headers, a further program's
+# entry).
 # Run as: cmake -DCHECK=<CheckLayers.cmake> -DFIXTURE=<tree> -P layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -9,6 +10,8 @@ set(wrong_includes
   "forms/boxes.cpp:4:"                 # forms -> app
   "forms/boxes.cpp:5:"                 # forms -> store
   "forms/boxes.cpp:6:"                 # forms -> store, in angle brackets
+  "forms/form_service.cpp:3:"          # a circle inside the folder: the facade -> a part ...
+  "forms/screen_stack.hpp:2:"          # ... -> the facade
   "greeting/main.cpp:5:"               # a program -> the test machine
   "platform/file_system.cpp:3:"        # platform -> the test machine
   "store/note_rec.hpp:4:"              # store -> the form service

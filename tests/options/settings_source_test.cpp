@@ -40,6 +40,27 @@ TEST(SettingsSource, TheShippedSpanishSource) {
   EXPECT_EQ(values::UPPER("cumplea\xa4os", *settings), "CUMPLEA\xa5OS");
 }
 
+// A message is the rest of its line, 1 to 39 characters.
+TEST(SettingsSource, AMessageHoldsUpToThirtyNineCharacters) {
+  const struct {
+    std::size_t length;
+    bool taken;
+  } cases[] = {{1, true}, {39, true}, {40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string text(c.length, 'x');
+    std::string error;
+    const auto settings = options::read_settings_source(
+        kMonths + "help-file-not-found " + text + "\n" +
+            "not-a-help-file No hay ayuda disponible\ntopic-not-found No hay ayuda para este "
+            "tema\n",
+        error);
+    ASSERT_EQ(settings.has_value(), c.taken) << error;
+    EXPECT_EQ(c.taken ? settings->help_file_not_found : error,
+              c.taken ? text : "line 3: a message has 1 to 39 characters");
+  }
+}
+
 TEST(SettingsSource, FaultsAreNamedWithTheirLine) {
   struct Case {
     std::string source;

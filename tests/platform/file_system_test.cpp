@@ -48,6 +48,42 @@ TEST(FileCauses, EachSystemErrorHasItsCause) {
   EXPECT_EQ(cause_text(Cause::kRefused), "ACCESS DENIED");
 }
 
+// One file with the same bytes as far as the system tells: the same device and inode, size and
+// modification time; any one of them changed (or the file gone) makes another version.
+TEST(FileVersions, EachPartOfTheStatusCounts) {
+  const FileStatus before{.exists = true,
+                          .is_regular = true,
+                          .size = 93,
+                          .device = 8,
+                          .inode = 1234,
+                          .modified_ns = 5'000'000'000};
+  struct Case {
+    const char* what;
+    FileStatus after;
+    bool same_file;
+    bool same_version;
+  };
+  auto changed = [&](auto change) {
+    FileStatus status = before;
+    change(status);
+    return status;
+  };
+  const Case cases[] = {
+      {"nothing changed", before, true, true},
+      {"only the permissions", changed([](FileStatus& s) { s.mode = 0600; }), true, true},
+      {"the size", changed([](FileStatus& s) { s.size = 94; }), true, false},
+      {"the modification time", changed([](FileStatus& s) { s.modified_ns += 1; }), true, false},
+      {"the inode", changed([](FileStatus& s) { s.inode = 1235; }), false, false},
+      {"the device", changed([](FileStatus& s) { s.device = 9; }), false, false},
+      {"gone", changed([](FileStatus& s) { s.exists = false; }), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(same_file(before, c.after), c.same_file);
+    EXPECT_EQ(same_version(before, c.after), c.same_version);
+  }
+}
+
 TEST_F(FileSystemTest, LinksLeadToTheirEndAlsoWhereNothingIs) {
   std::ofstream(at("notas.txt")) << "x";
   fs::create_directory(at("sub"));

@@ -325,6 +325,7 @@ TEST(KeyDecoder, HeldModifiersOfTheLinuxConsole) {
       {"Ctrl-Left", kCtrlBit, "\x1b[D", {key_event(k::kCtrlLeft)}},
       {"Shift-F1", kShiftBit, "\x1b[[A", {key_event(k::kShiftF1)}},
       {"Shift with a letter is the letter", kShiftBit, "A", {key_event('A')}},
+      {"Shift with a small letter (Caps Lock) stays small", kShiftBit, "a", {key_event('a')}},
       {"Alt held adds nothing to Enter", kAltBit, "\r", {key_event(k::kEnter)}},
   };
   for (const HeldCase& c : cases) {
@@ -396,6 +397,192 @@ TEST(KeyDecoder, KeysAsTerminalsSendThemInText) {
       {"cursor style not known", "\x1bP0$r\x1b\\", {}},
       {"another status reply", "\x1bP1$r0m\x1b\\", {}},
       {"a DCS too long for a reply", "\x1bP1$r" + std::string(300, '1') + " q\x1b\\", {}},
+  });
+}
+
+// Every function key in each form terminals send it, each modifier with it: only F1 has a
+// shifted code on the PC, and no F key one with Ctrl or Alt.
+TEST(KeyDecoder, EveryFunctionKeyInEveryForm) {
+  const char* const tilde_numbers[] = {"11", "12", "13", "14", "15", "17", "18", "19", "20", "21"};
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(testing::Message() << "F" << n);
+    const std::string number = tilde_numbers[n - 1];
+    const std::vector<KeyEvent> shifted =
+        n == 1 ? std::vector{key_event(k::kShiftF1)} : std::vector<KeyEvent>{};
+    std::vector<Case> cases = {
+        {"CSI n ~", "\x1b[" + number + "~", {key_event(k::f(n))}},
+        {"Shift", "\x1b[" + number + ";2~", shifted},
+        {"Ctrl", "\x1b[" + number + ";5~", {}},
+        {"Alt", "\x1b[" + number + ";3~", {}},
+    };
+    if (n <= 4) {
+      const std::string final_byte(1, static_cast<char>('P' + n - 1));
+      cases.push_back({"SS3", "\x1bO" + final_byte, {key_event(k::f(n))}});
+      cases.push_back({"CSI with Shift", "\x1b[1;2" + final_byte, shifted});
+    }
+    if (n <= 5) {
+      const std::string final_byte(1, static_cast<char>('A' + n - 1));
+      cases.push_back({"Linux console", "\x1b[[" + final_byte, {key_event(k::f(n))}});
+    }
+    expect_table(cases);
+  }
+}
+
+// The keypad in application mode (SS3) and in the kitty protocol's own codes.
+TEST(KeyDecoder, EveryKeypadKey) {
+  const std::string ss3_finals = "jklmnoXpqrstuvwxy";
+  const std::string ss3_characters = "*+,-./=0123456789";
+  for (std::size_t i = 0; i < ss3_finals.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "SS3 " << ss3_finals[i]);
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(decoder, std::string("\x1bO") + ss3_finals[i])),
+              describe({key_event(static_cast<std::uint16_t>(ss3_characters[i]))}));
+  }
+  // KP_0 (57399) to KP_BEGIN (57427), in the protocol's order.
+  const std::vector<std::vector<KeyEvent>> kitty = {{key_event('0')},
+                                                    {key_event('1')},
+                                                    {key_event('2')},
+                                                    {key_event('3')},
+                                                    {key_event('4')},
+                                                    {key_event('5')},
+                                                    {key_event('6')},
+                                                    {key_event('7')},
+                                                    {key_event('8')},
+                                                    {key_event('9')},
+                                                    {key_event('.')},
+                                                    {key_event('/')},
+                                                    {key_event('*')},
+                                                    {key_event('-')},
+                                                    {key_event('+')},
+                                                    {key_event(k::kEnter)},
+                                                    {key_event('=')},
+                                                    {key_event(',')},
+                                                    {key_event(k::kLeft)},
+                                                    {key_event(k::kRight)},
+                                                    {key_event(k::kUp)},
+                                                    {key_event(k::kDown)},
+                                                    {key_event(k::kPgUp)},
+                                                    {key_event(k::kPgDn)},
+                                                    {key_event(k::kHome)},
+                                                    {key_event(k::kEnd)},
+                                                    {key_event(k::kIns)},
+                                                    {key_event(k::kDel)},
+                                                    {}};
+  for (std::size_t i = 0; i < kitty.size(); ++i) {
+    const std::string code = std::to_string(57399 + i);
+    SCOPED_TRACE(code);
+    KeyDecoder decoder;
+    EXPECT_EQ(describe(decode(decoder, "\x1b[" + code + "u")), describe(kitty[i]));
+  }
+  KeyDecoder before_the_keypad;
+  EXPECT_EQ(describe(decode(before_the_keypad, "\x1b[57398u")), describe({}));
+  KeyDecoder after_the_keypad;
+  EXPECT_EQ(describe(decode(after_the_keypad, "\x1b[57428u")), describe({}));
+}
+
+// The ends of the ranges that the rules name: the letters a to z with Ctrl, Shift and Alt, the
+// digits with Alt, the characters that UTF-8 and code page 437 have.
+TEST(KeyDecoder, TheEndsOfEachRange) {
+  expect_table({
+      // Ctrl-Z, the last of the letters, stops the program; Ctrl-Y is the last one typed.
+      {"Ctrl-Y byte", "\x19", {key_event(k::ctrl('Y'))}},
+      {"Ctrl-Z byte", "\x1a", {kSuspend}},
+      {"kitty Ctrl-y", "\x1b[121;5u", {key_event(k::ctrl('Y'))}},
+      {"kitty Ctrl-z", "\x1b[122;5u", {kSuspend}},
+      {"kitty Ctrl-Shift-A", "\x1b[65;6u", {key_event(k::ctrl('A'))}},
+      {"kitty Ctrl-Shift-Z", "\x1b[90;6u", {kSuspend}},
+      {"kitty Ctrl-[ is Esc", "\x1b[91;5u", {key_event(k::kEsc)}},
+      {"kitty Ctrl-@ is Ctrl-Space", "\x1b[64;5u", {key_event(k::kCtrlSpace)}},
+      {"kitty Ctrl-1 has no code", "\x1b[49;5u", {}},
+      {"kitty Shift-a", "\x1b[97;2u", {key_event('A')}},
+      {"kitty Shift-z", "\x1b[122;2u", {key_event('Z')}},
+      {"Alt-a",
+       "\x1b"
+       "a",
+       {key_event(k::alt('A'))}},
+      {"Alt-z", "\x1bz", {key_event(k::alt('Z'))}},
+      {"Alt-A",
+       "\x1b"
+       "A",
+       {key_event(k::alt('A'))}},
+      {"Alt-Z", "\x1bZ", {key_event(k::alt('Z'))}},
+      {"Alt-9 for F9",
+       "\x1b"
+       "9",
+       {key_event(k::f(9))}},
+      {"kitty Alt-z", "\x1b[122;3u", {key_event(k::alt('Z'))}},
+      {"no-break space", "\xc2\xa0", {key_event(0xFF)}},
+      {"the last surrogate", "\xed\xbf\xbf", {}},
+      {"the last code point has no code page 437 form", "\xf4\x8f\xbf\xbf", {kRefused}},
+      {"the highest lead byte, past Unicode", "\xf7\xbf\xbf\xbfx", {key_event('x')}},
+      {"kitty: the last code before the private area", "\x1b[57343u", {kRefused}},
+      {"kitty: the first private code", "\x1b[57344u", {}},
+      {"a two-digit cursor style", "\x1bP1$r12 q\x1b\\", {cursor_style(12)}},
+      {"a three-digit cursor style", "\x1bP1$r123 q\x1b\\", {}},
+      {"cursor style 9", "\x1bP1$r9 q\x1b\\", {cursor_style(9)}},
+  });
+}
+
+// What one sequence leaves behind never changes the next: each is read afresh after a key, a
+// reply, a string, a broken sequence or a character.
+TEST(KeyDecoder, EachSequenceIsReadAfresh) {
+  expect_table({
+      {"console F1, then a key", "\x1b[[Ax", {key_event(k::f(1)), key_event('x')}},
+      {"console: a byte that is no F key ends the sequence", "\x1b[[Fx", {key_event('x')}},
+      {"SS3 F1, then a key", "\x1bOPx", {key_event(k::f(1)), key_event('x')}},
+      {"SS3 broken by Enter", "\x1bO\rx", {key_event(k::kEnter), key_event('x')}},
+      {"CSI broken by Enter, then a key", "\x1b[1\rx", {key_event(k::kEnter), key_event('x')}},
+      {"OSC ended by BEL, then a key", "\x1b]0;t\x07x", {key_event('x')}},
+      {"OSC cut by Esc x: Alt-X", "\x1b]0;t\x1bx", {key_event(k::kShiftEsc)}},
+      {"an intermediate byte's sequence, then Up", "\x1b[0 q\x1b[A", {key_event(k::kUp)}},
+      {"an overlong sequence, then Up",
+       "\x1b[" + std::string(70, '1') + "~\x1b[A",
+       {key_event(k::kUp)}},
+      {"Alt-PgUp, then PgUp", "\x1b\x1b[5~\x1b[5~", {key_event(k::kCtrlPgUp), key_event(k::kPgUp)}},
+      {"Alt with a UTF-8 character, then the character", "\x1b\xc3\xb1\xc3\xb1", {key_event(0xA4)}},
+      {"an OSC after a DCS is no cursor-style reply", "\x1bPzz\x1b\\\x1b]1$r4 q\x1b\\", {}},
+      {"a DCS after an unknown one starts empty", "\x1bP1$r\x1b\\\x1bP4 q\x1b\\", {}},
+      {"an accent after a key that followed a letter",
+       "n\x1b[A\xcc\x83",
+       {key_event('n'), key_event(k::kUp), kRefused}},
+      {"an accent after Ctrl-Break", "n\x03\xcc\x83", {key_event('n'), kBreak, kRefused}},
+      {"a second accent on a composed letter", "e\xcc\x81\xcc\x81", {key_event(0x82), kRefused}},
+      {"a cut character: what follows its breaking byte is no character",
+       "\xc3x\xb1",
+       {key_event('x')}},
+      {"a stray continuation byte after a character", "\xc3\xb1\xb1", {key_event(0xA4)}},
+      {"F8 leads nothing", "\xf8\x90\x80\x80", {}},
+      {"an overlong sequence is dropped also where its start makes a key",
+       "\x1b[" + std::string(80, ';') + "H",
+       {}},
+      {"the intermediate byte /", "\x1b[1/A", {}},
+      {"SS3 with the parameter 0 is the plain key", "\x1bO0P", {key_event(k::f(1))}},
+      {"SS3 with an unknown final byte", "\x1bO~", {}},
+      {"a cursor style that is no number", "\x1bP1$r4x q\x1b\\", {}},
+  });
+  // A paste whose end never came is over at the silence: Enter is a key again.
+  KeyDecoder decoder;
+  EXPECT_EQ(describe(decode(decoder, "\x1b[200~a")),
+            describe({kPasteStart, key_event('a'), kPasteEnd}));
+  EXPECT_EQ(describe(decode(decoder, "\r")), describe({key_event(k::kEnter)}));
+}
+
+// Keys with modifiers the PC has no code for, lock keys, and the forms only some terminals use.
+TEST(KeyDecoder, ModifiersWithoutCodesAndLockKeys) {
+  expect_table({
+      {"kitty Alt-Esc", "\x1b[27;3u", {}},
+      {"kitty Alt-Enter", "\x1b[13;3u", {}},
+      {"kitty Alt-Tab", "\x1b[9;3u", {}},
+      {"kitty Ctrl-Tab", "\x1b[9;5u", {}},
+      {"kitty Alt-Backspace", "\x1b[127;3u", {}},
+      {"kitty Ctrl-Backspace", "\x1b[127;5u", {}},
+      {"kitty Backspace as code 8", "\x1b[8u", {key_event(k::kBackspace)}},
+      {"kitty Caps Lock with Ctrl-Home", "\x1b[1;69H", {key_event(k::kCtrlHome)}},
+      {"kitty Caps Lock with Ctrl-Pause", "\x1b[57362;69u", {kBreak}},
+      {"kitty release with a shifted key", "\x1b[97:65;5:3u", {}},
+      {"old xterm Meta-F1 has no code", "\x1bO9P", {}},
+      {"a sequence with an intermediate byte is no key", "\x1b[1 A", {}},
+      {"rxvt Ctrl-Shift-PgUp is Ctrl-PgUp", "\x1b[5@", {key_event(k::kCtrlPgUp)}},
   });
 }
 

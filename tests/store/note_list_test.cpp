@@ -1,10 +1,13 @@
 // The note record and NOTE_LIST: fields at their columns, day names, insertion in date order
-// behind equal dates, the current entry, the error texts, the 65535 places, and loading a whole
-// file in one go in exactly the order of inserting note by note.
+// behind equal dates, the current entry, the error texts, the 65535 places, memory running out,
+// each note kept up to its last non-blank character, and loading a whole file in one go in
+// exactly the order of inserting note by note.
 #include "store/note_list.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,10 +15,72 @@
 
 #include "tests/support/note_fixtures.hpp"
 
+namespace {
+
+// How many of the test program's next allocations fail, as when memory has run out. Every form
+// of new and delete is replaced, so that the sanitizer build's own ones never meet ours.
+int g_refused_allocations = 0;
+
+void* allocate(std::size_t size) {
+  if (g_refused_allocations > 0) {
+    --g_refused_allocations;
+    return nullptr;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocate_or_throw(std::size_t size) {
+  if (void* memory = allocate(size)) return memory;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate_or_throw(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate_or_throw(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  return allocate(size);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t& /*unused*/) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t& /*unused*/) noexcept {
+  std::free(memory);
+}
+
 namespace store {
 namespace {
 
 using test_support::texts;
+
+// The records of the list in its order, whole.
+std::vector<std::string> records(const NoteList& list) {
+  std::vector<std::string> all;
+  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
+    const NOTE_REC entry = list.entry(n);
+    all.emplace_back(std::as_const(entry).all());
+  }
+  return all;
+}
 
 NOTE_REC note(std::string_view date, std::string_view text = "") {
   NOTE_REC record;
@@ -31,16 +96,6 @@ bool load(NoteList& list, const NOTE_REC& record, bool say_the_length = true) {
   const std::size_t length = all.find_last_not_of(' ') + 1;
   return list.add_unsorted(record, five_digit_day(record.NOTE_DATE()),
                            say_the_length ? length : kRecordWidth);
-}
-
-// Every entry whole, in list order.
-std::vector<std::string> records(const NoteList& list) {
-  std::vector<std::string> all;
-  for (int n = 1; n <= list.LIST_COUNT(); ++n) {
-    const NOTE_REC entry = list.entry(n);
-    all.emplace_back(entry.all());
-  }
-  return all;
 }
 
 TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
@@ -157,6 +212,94 @@ TEST(NoteList, HoldsAtMost65535Entries) {
   buffer = note("69393", "de mas");
   EXPECT_EQ(list.LIST_ADD(), "");
   EXPECT_EQ(list.LIST_POSITION(), 1);
+}
+
+// Without memory for a note the list refuses it and stays as it was: when there is no room for
+// its characters, and when they have found room but its place in the order has not.
+TEST(NoteList, WithoutMemoryANoteIsRefusedAndTheListStays) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  buffer = note("69393", "primera");
+  g_refused_allocations = 1;
+  const std::string no_room = list.LIST_ADD();
+  EXPECT_EQ(no_room, "INSUFFICIENT MEMORY");
+  EXPECT_EQ(list.LIST_COUNT(), 0);
+
+  ASSERT_EQ(list.LIST_ADD(), "");
+  buffer = note("69000", "segunda");
+  g_refused_allocations = 1;
+  const std::string no_place = list.LIST_ADD();
+  EXPECT_EQ(no_place, "INSUFFICIENT MEMORY");
+  EXPECT_EQ(texts(list), (std::vector<std::string>{"primera"}));
+  EXPECT_EQ(list.LIST_POSITION(), 1);
+}
+
+// A whole file loads into an empty list: room in the list's order is made for twice as many
+// notes at a time, and a new block for their characters when the last is full. Each time one of
+// them is refused the note is, and loading it again goes on: the list holds every note, once.
+TEST(NoteList, WithoutMemoryALoadedNoteIsRefusedAndTheListStays) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  std::vector<std::string> loaded;
+  int refusals = 0;
+  for (int i = 0; i < 2000; ++i) {
+    NOTE_REC added = note("69393", "nota " + std::to_string(i));
+    values::assign(added.NOTE_COMMENT(), std::string(38, 'c'));
+    g_refused_allocations = 1;
+    const bool kept = load(list, added);
+    const bool refused = g_refused_allocations == 0;
+    g_refused_allocations = 0;
+    if (!kept) {
+      ASSERT_TRUE(refused);
+      ++refusals;
+      ASSERT_TRUE(load(list, added));
+    }
+    loaded.push_back("nota " + std::to_string(i));
+  }
+  list.sort_added();
+  EXPECT_EQ(texts(list), loaded);
+  // The order's room at 0, 64, 128 ... 1024 notes, and two more blocks past the first.
+  EXPECT_EQ(refusals, 8);
+}
+
+// Each note is kept up to its last non-blank character, its date's five at least: whatever
+// character ends it and wherever it stands, nothing is lost and nothing more is kept.
+TEST(NoteList, EachNoteIsKeptUpToItsLastNonBlankCharacter) {
+  for (const char last : {'x', '!', '\x01', '\xFF'})
+    for (std::size_t at = 1; at <= kRecordWidth; ++at) {
+      SCOPED_TRACE(testing::Message() << "character " << int{last} << " at " << at);
+      NOTE_REC buffer;
+      buffer.chars[at - 1] = last;
+      const NOTE_REC added = buffer;
+      NoteList list(buffer);
+      ASSERT_EQ(list.LIST_ADD(), "");
+      EXPECT_EQ(records(list), (std::vector<std::string>{std::string(added.all())}));
+      char copy[kRecordWidth];
+      EXPECT_EQ(list.copy_kept(1, copy), std::max<std::size_t>(at, 5));
+    }
+}
+
+// Dates that are no day numbers (a damaged file) sort on their five characters' codes: a line
+// of four characters has a blank fifth, a code above 127 lies above every digit.
+TEST(NoteList, OddDatesSortOnTheirCodesLoadedAsAdded) {
+  const std::vector<NOTE_REC> notes = {note("1234"), note("1", "c"), note("0\xC8", "b"),
+                                       note("00001", "a"), note("\x01\xFF", "d")};
+  NOTE_REC one_buffer;
+  NoteList one_by_one(one_buffer);
+  NOTE_REC all_buffer;
+  NoteList all_at_once(all_buffer);
+  for (const NOTE_REC& added : notes) {
+    one_buffer = added;
+    ASSERT_EQ(one_by_one.LIST_ADD(), "");
+    ASSERT_TRUE(load(all_at_once, added));
+  }
+  all_at_once.sort_added();
+  std::vector<std::string> dates;
+  for (const std::string& record : records(all_at_once))
+    dates.push_back(record.substr(0, 5));
+  EXPECT_EQ(dates,
+            (std::vector<std::string>{"\x01\xFF   ", "00001", "0\xC8   ", "1    ", "1234 "}));
+  EXPECT_EQ(records(all_at_once), records(one_by_one));
 }
 
 TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {

@@ -47,6 +47,8 @@ TEST(Conversion, TextToNumber) {
   };
   const Case cases[] = {
       {"69393", 69393},
+      {"105", 105},
+      {"007", 7},
       {"     ", 0},
       {"", 0},
       {"  42abc", 42},
@@ -65,6 +67,8 @@ TEST(Conversion, TextToNumber) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(to_number(c.text), c.number);
   }
+  // Only the text's own characters: a field followed by more digits.
+  EXPECT_EQ(to_number(std::string_view("1234").substr(0, 2)), 12);
   EXPECT_EQ(to_text(-2147483647 - 1), "-2147483648");
 }
 
@@ -81,7 +85,7 @@ TEST(Comparison, TrailingBlanksAndTheRestOfTheLongerText) {
       {"ABCD", "ABC", 1},     {"ABC", "ABC  X", -1},  {"ABC  !", "ABC", 1},
       {"ABC\x01", "ABC", -1},  // a control character past the end makes the longer smaller
       {"ABC", "ABC \x1f", 1}, {"ABC\x82", "ABC", -1}, {"ABC", "ABC\xff", 1},
-      {"ABC\x7f", "ABC", 1},
+      {"ABC\x7f", "ABC", 1},  {"ABC\x80", "ABC", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.a + "\" vs \"" + c.b + "\"");

@@ -1,0 +1,2 @@
+// The facade of the form service: its parts never include it.
+#include "platform/machine.hpp"

@@ -1,0 +1,2 @@
+// A part that includes the facade back: a circle.
+#include "forms/form_service.hpp"
