@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (with clang-tidy over the product's sources), the
-# sanitizer build, the fuzz-corpus replay, and the release build, the program users get, under
-# the end-to-end tests, with its Debian package checked (its files, and lintian). Installs the
-# Debian packages that are missing. Ends with CTest's summary of all runs and the time each took.
+# sanitizer build, the fuzz-corpus replay, and the release build (optimised, hardened, installed
+# under /usr): the program users get under the end-to-end tests, and its Debian package (its
+# contents and lintian). Installs the Debian packages that are missing. Ends with CTest's summary
+# of all runs and the time each took.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/scripts/deps.sh"
@@ -10,9 +11,8 @@ install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 cd "$here"
 jobs=$(nproc)
 status=0
-# Each run: the preset, the target it builds, then what CTest is told (which tests run). The
-# package is the release build's: optimised, hardened, installed under /usr.
-runs=("default all" "asan all" "fuzz all" "release all -L e2e|package")
+# Each run: the preset, the target it builds, then what CTest is told (which tests run).
+runs=("default all" "asan all" "fuzz all" "release all -L e2e|package --no-tests=error")
 for run in "${runs[@]}"; do
   read -r preset target selection <<<"$run"
   started=$SECONDS

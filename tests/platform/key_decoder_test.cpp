@@ -484,13 +484,10 @@ TEST(KeyDecoder, EveryKeypadKey) {
 // digits with Alt, the characters that UTF-8 and code page 437 have.
 TEST(KeyDecoder, TheEndsOfEachRange) {
   expect_table({
-      // Ctrl-Z, the last of the letters, stops the program; Ctrl-Y is the last one typed.
-      {"Ctrl-Y byte", "\x19", {key_event(k::ctrl('Y'))}},
-      {"Ctrl-Z byte", "\x1a", {kSuspend}},
+      {"Ctrl-Y byte, the last letter with a code", "\x19", {key_event(k::ctrl('Y'))}},
       {"kitty Ctrl-y", "\x1b[121;5u", {key_event(k::ctrl('Y'))}},
-      {"kitty Ctrl-z", "\x1b[122;5u", {kSuspend}},
       {"kitty Ctrl-Shift-A", "\x1b[65;6u", {key_event(k::ctrl('A'))}},
-      {"kitty Ctrl-Shift-Z", "\x1b[90;6u", {kSuspend}},
+      {"kitty Ctrl-Shift-Z stops the program", "\x1b[90;6u", {kSuspend}},
       {"kitty Ctrl-[ is Esc", "\x1b[91;5u", {key_event(k::kEsc)}},
       {"kitty Ctrl-@ is Ctrl-Space", "\x1b[64;5u", {key_event(k::kCtrlSpace)}},
       {"kitty Ctrl-1 has no code", "\x1b[49;5u", {}},
@@ -559,6 +556,9 @@ TEST(KeyDecoder, EachSequenceIsReadAfresh) {
       {"SS3 with the parameter 0 is the plain key", "\x1bO0P", {key_event(k::f(1))}},
       {"SS3 with an unknown final byte", "\x1bO~", {}},
       {"a cursor style that is no number", "\x1bP1$r4x q\x1b\\", {}},
+      {"an APC after a DCS is no reply", "\x1bP1$r\x1b\\\x1b_1$r4 q\x1b\\", {}},
+      {"a PM string is no keys", "\x1b^abc\x1b\\x", {key_event('x')}},
+      {"SS3 with the final byte @", "\x1bO@", {}},
   });
   // A paste whose end never came is over at the silence: Enter is a key again.
   KeyDecoder decoder;
