@@ -3,7 +3,8 @@
 # sanitizer build, the fuzz-corpus replay, and the release build (optimised, hardened, installed
 # under /usr): the program users get under the end-to-end tests, and its Debian package (its
 # contents and lintian). Installs the Debian packages that are missing. Ends with CTest's summary
-# of all runs and the time each took.
+# of all runs and the time each took. The end-to-end tests run in the sanitizer build and against
+# the release build's program; the normal build runs the others (and clang-tidy).
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$here/scripts/deps.sh"
@@ -12,7 +13,7 @@ cd "$here"
 jobs=$(nproc)
 status=0
 # Each run: the preset, the target it builds, then what CTest is told (which tests run).
-runs=("default all" "asan all" "fuzz all" "release all -L e2e|package --no-tests=error")
+runs=("default all -LE e2e" "asan all" "fuzz all" "release all -L e2e|package --no-tests=error")
 for run in "${runs[@]}"; do
   read -r preset target selection <<<"$run"
   started=$SECONDS
