@@ -28,18 +28,15 @@ namespace {
 // output fails.
 int print(const std::string& text, int failure_code = 1) {
   if (std::string failure = platform::write_standard_output(text); !failure.empty()) {
-    platform::write_standard_error("agendor9: cannot write to standard output: " + failure + "\n");
+    platform::write_standard_error(app::output_failure_text(failure));
     return failure_code;
   }
   return 0;
 }
 
-// Writes what a mode without terminal gave; its exit code, or 2 when standard output fails
-// (1 means "no notes" to a script).
-int finish(const app::ShellOutcome& outcome) {
-  platform::write_standard_error(outcome.err);
-  const int printed = print(outcome.out, app::kExitTrouble);
-  return printed != 0 ? printed : outcome.code;
+// The standard streams of the process, for the modes without terminal.
+app::ShellStreams standard_streams() {
+  return {.out = platform::write_standard_output, .err = platform::write_standard_error};
 }
 
 // Where the greeting program is looked for after PATH: the installation's directory for the
@@ -116,12 +113,13 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case app::Mode::kPrintNotes: {
       platform::terminal::LocalDate date;
-      return finish(app::print_notes(platform::system_files(), date, line.days));
+      platform::end_process(
+          app::print_notes(platform::system_files(), date, line.days, standard_streams()));
     }
     case app::Mode::kExportNotes: {
       platform::terminal::LocalDate date;
-      return finish(app::export_notes(platform::system_files(), date, platform::utc_now(),
-                                      AGENDOR9_VERSION, line.alarms));
+      platform::end_process(app::export_notes(platform::system_files(), date, platform::utc_now(),
+                                              AGENDOR9_VERSION, line.alarms, standard_streams()));
     }
     default:
       // The screens are closed and the terminal given back: nothing of the program is left to

@@ -92,7 +92,11 @@ app::ShellOutcome notify_identified(const NotifyWorld& world,
 
 app::ShellOutcome notify_notes(const NotifyWorld& world, int days, bool again) {
   const std::int32_t today = values::TODAY(world.date);
-  const app::IdentifiedNotes identified = app::identified_notes(world.files, today);
+  // Only the notes of the days asked for are kept from the reading.
+  const app::IdentifiedNotes identified =
+      app::identified_notes(world.files, today, [today, days](const app::IdentifiedNote& note) {
+        return !note.uid.empty() && note.next_day >= today && note.next_day <= today + days;
+      });
   app::ShellOutcome outcome = notify_identified(world, identified, today, days, again);
   // Kept notes of an interrupted run wait for the screens, whatever came of the notifications.
   outcome.err.insert(0, identified.notice);

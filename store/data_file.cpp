@@ -6,7 +6,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -14,12 +16,12 @@
 namespace store {
 namespace {
 
-constexpr unsigned char kTab = 0x09;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kCtrlZ = 0x1A;
+using controls::kCarriageReturn;
+using controls::kCtrlZ;
+using controls::kLineFeed;
+using controls::kTab;
+
 constexpr std::size_t kTabStop = 8;
-constexpr std::size_t kReadBlock = 64 * 1024;
 
 // The open of a file for writing was refused, so that reading only may still work.
 bool refused(int error) {
@@ -33,7 +35,8 @@ std::string_view trimmed(std::string_view text) {
 
 // Copies the line into the record: TAB becomes blanks up to the next column that is a multiple
 // of 8 (at least one), copying stops when the record is full, the rest is blank.
-void expand_into_record(const char* line, std::size_t length, values::TextVar record) {
+// Returns how many of the record's characters the line filled.
+std::size_t expand_into_record(const char* line, std::size_t length, values::TextVar record) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < length && out < record.size(); ++i) {
     if (static_cast<unsigned char>(line[i]) == kTab) {
@@ -45,6 +48,7 @@ void expand_into_record(const char* line, std::size_t length, values::TextVar re
     }
   }
   std::fill(record.begin() + static_cast<std::ptrdiff_t>(out), record.end(), ' ');
+  return out;
 }
 
 // Where the first CR, LF or Ctrl-Z lies among the bytes; size when there is none.
@@ -166,7 +170,7 @@ std::string DataFile::position(std::int64_t p) {
   return end_reached_ ? std::string(kEndOfFile) : std::string();
 }
 
-std::string DataFile::read_next() {
+std::string DataFile::read_next_by_the_rules() {
   if (!is_open() || !positioned_) return std::string(kRecordNotAvailable);
   const std::int64_t start = line_offset_ + line_bytes_;
   int first = byte_at(start);
@@ -176,34 +180,12 @@ std::string DataFile::read_next() {
     return std::string(kEndOfFile);
   }
   std::int64_t consumed = 0;
-  if (!read_plain_line(start, consumed)) {
-    std::string error = read_any_line(start, consumed);
-    if (!error.empty()) return error;
-  }
+  if (std::string error = read_any_line(start, consumed); !error.empty()) return error;
   line_offset_ = start;
   line_bytes_ = consumed;
   int next = byte_at(start + consumed);
   end_reached_ = next == kNoByte || next == kCtrlZ;
   return {};
-}
-
-bool DataFile::read_plain_line(std::int64_t start, std::int64_t& consumed) {
-  // Most lines lie whole in the buffer and end in CR LF with no CR, TAB or Ctrl-Z before: they
-  // are the record itself.
-  const std::size_t from = static_cast<std::size_t>(start - buffer_offset_);
-  const char* bytes = reinterpret_cast<const char*>(buffer_.get()) + from;
-  const void* found = std::memchr(bytes, kLineFeed, buffer_length_ - from);
-  if (found == nullptr) return false;
-  std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-  const std::size_t with_line_feed = length + 1;
-  if (length > 0 && static_cast<unsigned char>(bytes[length - 1]) == kCarriageReturn) --length;
-  for (unsigned char awkward : {kTab, kCarriageReturn, kCtrlZ})
-    if (std::memchr(bytes, awkward, length) != nullptr) return false;
-  std::size_t kept = std::min(length, record_.size());
-  std::memcpy(record_.data(), bytes, kept);
-  std::fill(record_.begin() + static_cast<std::ptrdiff_t>(kept), record_.end(), ' ');
-  consumed = static_cast<std::int64_t>(with_line_feed);
-  return true;
 }
 
 std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) {
@@ -250,12 +232,8 @@ std::string DataFile::read_any_line(std::int64_t start, std::int64_t& consumed) 
     if (used < available && !line_ended) break;  // stopped at a Ctrl-Z
   }
   length = std::max(length, column);
-  expand_into_record(line, length, record_);
+  filled_ = expand_into_record(line, length, record_);
   return {};
-}
-
-bool DataFile::end_of_file() const {
-  return !is_open() || end_reached_;
 }
 
 std::string DataFile::append(std::size_t n) {
@@ -304,14 +282,11 @@ void DataFile::forget_buffer() {
   buffer_length_ = 0;
 }
 
-int DataFile::byte_at(std::int64_t offset) {
-  if (offset < buffer_offset_ ||
-      offset >= buffer_offset_ + static_cast<std::int64_t>(buffer_length_)) {
-    read_error_ = fill_buffer(offset);
-    if (!read_error_.empty()) return kReadFailed;
-    if (buffer_length_ == 0) return kNoByte;
-  }
-  return buffer_[static_cast<std::size_t>(offset - buffer_offset_)];
+int DataFile::byte_after_filling(std::int64_t offset) {
+  read_error_ = fill_buffer(offset);
+  if (!read_error_.empty()) return kReadFailed;
+  if (buffer_length_ == 0) return kNoByte;
+  return buffer_[0];
 }
 
 std::string DataFile::fill_buffer(std::int64_t offset) {

@@ -3,9 +3,14 @@
 // the program's error text, empty for success.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,10 +20,20 @@
 
 namespace store {
 
+// The bytes read ahead from the file at a time.
+inline constexpr std::size_t kReadBlock = 64 * 1024;
 // Width of a record, and so of the file buffer.
 inline constexpr std::size_t kRecordWidth = 93;
 // Characters of a line kept before TAB expansion: the larger of 512 and three record widths.
 inline constexpr std::size_t kLineBufferSize = 512;
+
+// The control characters that the reading of a line looks for.
+namespace controls {
+inline constexpr unsigned char kTab = 0x09;
+inline constexpr unsigned char kLineFeed = 0x0A;
+inline constexpr unsigned char kCarriageReturn = 0x0D;
+inline constexpr unsigned char kCtrlZ = 0x1A;
+}  // namespace controls
 
 // Error texts of the file operations (platform/error_texts.hpp).
 using platform::kEndOfFile;
@@ -72,10 +87,29 @@ class DataFile {
   std::string position(std::int64_t p = 0);
   // Reads the line behind the one read last (or the line at the position given) into the
   // buffer. A read that starts at the end of the file, or on a Ctrl-Z, fails with
-  // "END OF FILE", leaves the buffer as it was and moves nothing.
-  std::string read_next();
+  // "END OF FILE", leaves the buffer as it was and moves nothing. A loading reads every line
+  // so: the common line, plain and whole in the read-ahead buffer, is read here.
+  std::string read_next() {
+    if (is_open() && positioned_) {
+      const std::int64_t start = line_offset_ + line_bytes_;
+      const std::int64_t from = start - buffer_offset_;
+      std::size_t consumed = 0;
+      if (from >= 0 && from < static_cast<std::int64_t>(buffer_length_) &&
+          read_plain_line(static_cast<std::size_t>(from), consumed)) {
+        line_offset_ = start;
+        line_bytes_ = static_cast<std::int64_t>(consumed);
+        const int next = byte_at(start + line_bytes_);
+        end_reached_ = next == kNoByte || next == controls::kCtrlZ;
+        return {};
+      }
+    }
+    return read_next_by_the_rules();
+  }
   // True when the file is closed or its end has been reached.
-  bool end_of_file() const;
+  bool end_of_file() const { return !is_open() || end_reached_; }
+  // How many of the buffer's characters, from the first, the line read last filled: the rest
+  // are blanks (unless the buffer was changed since).
+  std::size_t record_filled() const { return filled_; }
   // The 1-based position of the line read or written last.
   std::int64_t current_line_position() const { return line_offset_ + 1; }
   // Writes the first n characters of the buffer as one line at the end of the file (n as for
@@ -90,6 +124,14 @@ class DataFile {
   std::string rename(std::string_view new_name);
 
   bool is_open() const { return fd_ >= 0; }
+  // The read-ahead buffer's memory while the file is closed, for a writer that needs a block
+  // of memory whose pages a large file's reading has put in use already; empty before the
+  // first read.
+  std::span<char> read_ahead_room() {
+    assert(!is_open() && "the buffer is the file's own while it is open");
+    if (!buffer_) return {};
+    return {reinterpret_cast<char*>(buffer_.get()), kReadBlock};
+  }
   // The path of the file that the name stands for now.
   std::string path() const;
   // From now on the file at the path stands in for the one that the name stands for (a run that
@@ -103,13 +145,83 @@ class DataFile {
   std::string path_of(std::string_view name) const;
   // Opens with the flags of open(2), access mode included.
   std::string open_descriptor(int flags);
-  // Reads the line at start, which holds at least one byte, into the record and tells the
-  // bytes it took. The first handles only the common plain line and says whether it could.
-  bool read_plain_line(std::int64_t start, std::int64_t& consumed);
+  std::string read_next_by_the_rules();
+  // Where the first control character (below 0x20) lies among the bytes; size when there is
+  // none. Sixteen bytes at a time, compared at once (the processor's vector compare where it
+  // has one), then eight at a time where the processor stores the lowest address first: a byte
+  // below 0x20 sets its top bit in (word - 0x20 each) & ~word, and the lowest such byte is
+  // exact (a borrow only runs from a flagged byte towards the higher ones).
+  static std::size_t first_control(const unsigned char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      using Bytes16 = unsigned char __attribute__((vector_size(16)));
+      constexpr Bytes16 kSpaces = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                   ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      for (; at + 16 <= size; at += 16) {
+        Bytes16 chunk;
+        std::memcpy(&chunk, bytes + at, sizeof chunk);
+        const Bytes16 below = chunk < kSpaces;
+        std::uint64_t halves[2];
+        std::memcpy(halves, &below, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) {
+          const std::size_t half = halves[0] != 0 ? 0 : 1;
+          return at + half * 8 + static_cast<std::size_t>(std::countr_zero(halves[half])) / 8;
+        }
+      }
+      constexpr std::uint64_t kEach = 0x0101010101010101;
+      for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        const std::uint64_t below = (word - 0x20 * kEach) & ~word & 0x80 * kEach;
+        if (below != 0) return at + static_cast<std::size_t>(std::countr_zero(below)) / 8;
+      }
+    }
+    while (at < size && bytes[at] >= 0x20)
+      ++at;
+    return at;
+  }
+  // Reads the line at the buffer's place into the record when it is the common plain line: it
+  // lies whole in the buffer and ends in CR LF (or LF) with no CR, TAB or Ctrl-Z before, so
+  // that it is the record itself, and its first control character that matters is its end.
+  // Tells the bytes it took; false, with nothing changed, for any other line.
+  bool read_plain_line(std::size_t from, std::size_t& consumed) {
+    const unsigned char* bytes = buffer_.get() + from;
+    const std::size_t available = buffer_length_ - from;
+    std::size_t end = first_control(bytes, available);
+    while (end < available && bytes[end] != controls::kLineFeed &&
+           bytes[end] != controls::kCarriageReturn && bytes[end] != controls::kTab &&
+           bytes[end] != controls::kCtrlZ)
+      end += 1 + first_control(bytes + end + 1, available - end - 1);
+    if (end == available) return false;
+    consumed = end + 1;
+    if (bytes[end] == controls::kCarriageReturn) {
+      if (end + 1 == available || bytes[end + 1] != controls::kLineFeed) return false;
+      ++consumed;
+    } else if (bytes[end] != controls::kLineFeed) {
+      return false;
+    }
+    filled_ = std::min(end, record_.size());
+    // A copy of the record's whole width where the buffer holds as much (nearly always), several
+    // times faster than one of the line's own length; the blanks then go over what follows.
+    if (available >= record_.size())
+      std::memcpy(record_.data(), bytes, kRecordWidth);
+    else
+      std::memcpy(record_.data(), bytes, filled_);
+    std::memset(record_.data() + filled_, ' ', record_.size() - filled_);
+    return true;
+  }
+  // Reads the line at start, which holds at least one byte, into the record by every rule and
+  // tells the bytes it took.
   std::string read_any_line(std::int64_t start, std::int64_t& consumed);
   // The byte at the offset, kNoByte past the end, kReadFailed after a failed read (the reason
-  // is left in read_error_).
-  int byte_at(std::int64_t offset);
+  // is left in read_error_). Every line asks twice: a byte the buffer holds is answered here.
+  int byte_at(std::int64_t offset) {
+    const std::int64_t in_buffer = offset - buffer_offset_;
+    if (in_buffer >= 0 && in_buffer < static_cast<std::int64_t>(buffer_length_))
+      return buffer_[static_cast<std::size_t>(in_buffer)];
+    return byte_after_filling(offset);
+  }
+  int byte_after_filling(std::int64_t offset);
   std::string fill_buffer(std::int64_t offset);
   std::string error_of(int result, const std::string& path) const;
   void forget_buffer();
@@ -127,6 +239,7 @@ class DataFile {
   // read starts right behind it.
   std::int64_t line_offset_ = 0;
   std::int64_t line_bytes_ = 0;
+  std::size_t filled_ = 0;
 
   // The bytes of the file from buffer_offset_ on, read ahead in large blocks; allocated at the
   // first read and never zero-filled, so that the pages of a short file's block stay untouched.

@@ -16,102 +16,112 @@
 namespace store {
 namespace {
 
-using Order = std::vector<std::uint32_t>;
-
 bool date_before(std::string_view a, std::string_view b) {
   return values::compare(a, b) < 0;
 }
 
-// The stable order by dates that are all five-digit day numbers, as they are in every file the
-// program writes: a counting sort over the days between the first and the last, linear in the
-// notes and the days. Five digits compare as text as their numbers do.
-Order counting_order(const Order& addresses, const std::vector<int>& days) {
-  const auto [first, last] = std::minmax_element(days.begin(), days.end());
-  // Where each day's notes begin, counted from the day before the first.
-  std::vector<std::uint16_t> begins(static_cast<std::size_t>(*last - *first) + 2, 0);
-  for (int day : days)
-    ++begins[static_cast<std::size_t>(day - *first) + 1];
-  for (std::size_t d = 1; d < begins.size(); ++d)
-    begins[d] = static_cast<std::uint16_t>(begins[d] + begins[d - 1]);
-  Order order(addresses.size());
-  for (std::size_t i = 0; i < days.size(); ++i)
-    order[begins[static_cast<std::size_t>(days[i] - *first)]++] = addresses[i];
-  return order;
+// The number of a date's five characters, known to be digits.
+int five_digits_value(const char* date) {
+  int value = 0;
+  for (std::size_t i = 0; i < 5; ++i)
+    value = value * 10 + (date[i] - '0');
+  return value;
 }
 
 }  // namespace
+
+template <typename Visit>
+void NoteList::for_each_kept(Visit visit) const {
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    const char* bytes = blocks_[block].get();
+    const std::size_t end = block + 1 < blocks_.size() ? block_ends_[block] : used_;
+    for (std::size_t at = 0; at < end; at += 1 + static_cast<unsigned char>(bytes[at]))
+      visit(static_cast<std::uint32_t>(block * kBlockBytes + at), bytes + at + 1);
+  }
+}
+
+// Every date a five-digit day number, as in every file the program writes: a counting sort over
+// the days between the first and the last, linear in the notes and the days, in one walk over
+// the records where they are kept (the days were counted as they came). Five digits compare as
+// text as their numbers do.
+void NoteList::order_by_days() {
+  // Where each day's notes begin, in place of its count.
+  std::uint16_t* begins = day_counts_.get();
+  std::uint32_t notes_before = 0;
+  for (auto day = static_cast<std::size_t>(first_day_); day <= static_cast<std::size_t>(last_day_);
+       ++day) {
+    const std::uint16_t count = begins[day];
+    begins[day] = static_cast<std::uint16_t>(notes_before);
+    notes_before += count;
+  }
+  order_.resize(static_cast<std::size_t>(unsorted_));
+  std::size_t last_place = 0;
+  for_each_kept([&](std::uint32_t address, const char* chars) {
+    last_place = begins[static_cast<std::size_t>(five_digits_value(chars))]++;
+    order_[last_place] = address;
+  });
+  current_ = static_cast<int>(last_place) + 1;
+}
+
+bool NoteList::make_places() {
+  try {
+    order_.reserve(std::max<std::size_t>(64, 2 * order_.capacity()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool NoteList::count_days() {
+  day_counts_.reset(static_cast<std::uint16_t*>(std::calloc(kDayNumbers, sizeof(std::uint16_t))));
+  return day_counts_ != nullptr;
+}
 
 // Any other dates (blank, cut short, not digits: a damaged or hand-edited file) compare as text
 // character by character on their unsigned codes, so the five characters read as one big-endian
 // number are the sort key; the place in the file below them keeps equal dates in file order.
-Order NoteList::stable_order_by_date() const {
-  std::vector<int> days(order_.size());
-  bool day_numbers = true;
-  for (std::size_t i = 0; i < order_.size() && day_numbers; ++i) {
-    days[i] = five_digit_day(date_at(order_[i]));
-    day_numbers = days[i] >= 0;
+void NoteList::order_by_text() {
+  try {
+    order_by_keys();
+  } catch (const std::bad_alloc&) {
+    // No room for the keys of the fast sort: the notes, all loaded, are sorted where the list's
+    // order has room for them. The standard stable sort asks for its buffer without throwing
+    // and does without one.
+    order_.resize(static_cast<std::size_t>(unsorted_));
+    std::size_t place = 0;
+    for_each_kept([&](std::uint32_t address, const char*) { order_[place++] = address; });
+    const std::uint32_t last = order_.back();
+    std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return date_before(date_at(a), date_at(b));
+    });
+    current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
   }
-  if (day_numbers) return counting_order(order_, days);
-  days = {};
-  std::vector<std::uint64_t> keys(order_.size());
-  for (std::size_t i = 0; i < order_.size(); ++i) {
+}
+
+void NoteList::order_by_keys() {
+  std::vector<std::uint32_t> addresses;
+  addresses.reserve(static_cast<std::size_t>(unsorted_));
+  for_each_kept([&](std::uint32_t address, const char*) { addresses.push_back(address); });
+  std::vector<std::uint64_t> keys(addresses.size());
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
     std::uint64_t key = 0;
-    for (char c : date_at(order_[i]))
+    for (char c : date_at(addresses[i]))
       key = key << 8 | static_cast<unsigned char>(c);
     keys[i] = key << 16 | i;
   }
   std::sort(keys.begin(), keys.end());
-  Order order(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    order[k] = order_[keys[k] & 0xFFFF];
-  return order;
+  order_.resize(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t place = keys[k] & 0xFFFF;
+    order_[k] = addresses[place];
+    if (place + 1 == addresses.size()) current_ = static_cast<int>(k) + 1;
+  }
 }
 
-namespace {
-
-// The record's length up to its last non-blank character, its date's five at least. Most of a
-// record is blank padding: it is passed over eight characters at a time, and the last word
-// that holds a non-blank one tells where that one is without a test per character.
-std::size_t kept_length(std::string_view text) {
-  constexpr std::size_t kShortest = 5;
-  std::size_t length = text.size();
-  while (length >= kShortest + 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + length - 8, sizeof word);
-    const std::uint64_t not_blank = word ^ 0x2020202020202020;
-    if (not_blank != 0) {
-      // The characters behind the last non-blank one are the word's zero bytes at its end: its
-      // high bytes where the processor stores the lowest address first.
-      const int blank_bits = std::endian::native == std::endian::little
-                                 ? std::countl_zero(not_blank)
-                                 : std::countr_zero(not_blank);
-      return length - static_cast<std::size_t>(blank_bits) / 8;
-    }
-    length -= 8;
-  }
-  while (length > kShortest && text[length - 1] == ' ')
-    --length;
-  return length;
-}
-
-}  // namespace
-
-std::uint32_t NoteList::keep_record(const NOTE_REC& record) {
-  std::string_view text = record.all();
-  const std::size_t length = kept_length(text);
-  if (used_ + 1 + length > kBlockBytes) {
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
-    used_ = 0;
-  }
-  char* at = blocks_.back().get() + used_;
-  at[0] = static_cast<char>(length);
-  // The whole record at its fixed width, several times faster than a copy of its own length;
-  // what lies behind the kept characters is the next record's place, or the block's room for
-  // this copy.
-  std::memcpy(at + 1, text.data(), kRecordWidth);
-  const auto address = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlockBytes + used_);
-  used_ += 1 + length;
-  return address;
+void NoteList::start_block() {
+  if (!blocks_.empty()) block_ends_.push_back(static_cast<std::uint32_t>(used_));
+  blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes + kRecordWidth));
+  used_ = 0;
 }
 
 NOTE_REC NoteList::entry(int n) const {
@@ -119,6 +129,14 @@ NOTE_REC NoteList::entry(int n) const {
   std::string_view text = kept(order_[static_cast<std::size_t>(n - 1)]);
   std::memcpy(record.chars.data(), text.data(), text.size());
   return record;
+}
+
+int NoteList::first_not_before(std::string_view date) const {
+  const auto first = std::lower_bound(order_.begin(), order_.end(), date,
+                                      [this](std::uint32_t at, std::string_view wanted) {
+                                        return date_before(date_at(at), wanted);
+                                      });
+  return static_cast<int>(first - order_.begin()) + 1;
 }
 
 std::string NoteList::LIST_ADD() {
@@ -162,32 +180,22 @@ void NoteList::CLEAR_REC() {
   buffer_ = NOTE_REC{};
 }
 
-bool NoteList::add_unsorted(const NOTE_REC& record) {
-  if (LIST_COUNT() >= kMaxEntries) return false;
-  try {
-    const std::uint32_t address = keep_record(record);
-    order_.push_back(address);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 void NoteList::sort_added() {
-  if (order_.empty()) return;
+  if (unsorted_ == 0) {
+    day_counts_.reset();
+    return;
+  }
   // Inserting each behind the entries of its date is a stable sort by date. No record moves:
   // only the addresses take their places.
-  const std::uint32_t last = order_.back();
-  try {
-    order_ = stable_order_by_date();
-  } catch (const std::bad_alloc&) {
-    // No room for the keys of the fast sort: the notes, all loaded, are sorted where they are.
-    // The standard stable sort asks for its buffer without throwing and does without one.
-    std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-      return date_before(date_at(a), date_at(b));
-    });
-  }
-  current_ = static_cast<int>(std::find(order_.begin(), order_.end(), last) - order_.begin()) + 1;
+  if (day_numbers_only_)
+    order_by_days();
+  else
+    order_by_text();
+  unsorted_ = 0;
+  day_numbers_only_ = true;
+  day_counts_.reset();
+  first_day_ = kDayNumbers - 1;
+  last_day_ = 0;
 }
 
 }  // namespace store

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -53,12 +55,33 @@ static_assert(sizeof(NOTE_REC) == kRecordWidth, "a record is its 93 characters a
 // A date field of five digits as its day number, as every file the program writes has it; -1
 // for any other text.
 inline int five_digit_day(std::string_view date) {
-  int day = 0;
-  for (char c : date) {
-    if (c < '0' || c > '9') return -1;
-    day = day * 10 + (c - '0');
+  if (date.size() != 5) return -1;
+  // Every note of a load is read so several times: its five characters as one word where the
+  // processor stores the lowest address first, each a digit when its high half is 3 and adding
+  // 6 to it leaves that half alone; then pairs of digits, then the pairs, added up in place.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kFive = 0x0101010101;
+    // Put together in registers: a word copied in two pieces through memory would wait for them.
+    std::uint32_t first_four;
+    std::memcpy(&first_four, date.data(), sizeof first_four);
+    std::uint64_t word = first_four | std::uint64_t{static_cast<unsigned char>(date[4])} << 32;
+    if ((word & 0xF0 * kFive) != 0x30 * kFive ||
+        ((word + 0x06 * kFive) & 0xF0 * kFive) != 0x30 * kFive)
+      return -1;
+    word &= 0x0F * kFive;
+    // Byte i becomes digit i times 10 plus digit i + 1: bytes 0 and 2 hold the first two pairs.
+    const std::uint64_t pairs = (word * 10 + (word >> 8)) & 0x00FF00FF;
+    const std::uint64_t four = (pairs * ((100 << 16) + 1)) >> 16 & 0xFFFF;
+    return static_cast<int>(four * 10 + (word >> 32));
+  } else {
+    int day = 0;
+    for (char c : date) {
+      const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+      if (digit > 9) return -1;
+      day = day * 10 + static_cast<int>(digit);
+    }
+    return day;
   }
-  return date.size() == 5 ? day : -1;
 }
 
 // Seven names of three letters, Sunday first.

@@ -51,11 +51,6 @@ void move_forward(NOTE_REC& note, std::int32_t today) {
 
 }  // namespace
 
-std::int32_t stored_day_number(std::string_view date) {
-  std::int32_t day = values::to_number(date);
-  return day >= values::kFirstDay && day <= values::kLastDay ? day : 0;
-}
-
 namespace {
 
 // A stored date as a number, as to_number reads it; the five digits of every date the program
@@ -65,14 +60,45 @@ std::int32_t date_number(std::string_view date) {
   return day >= 0 ? day : values::to_number(date);
 }
 
+// Every line loaded is asked: the first character is nearly always the answer.
+bool all_blank(const NOTE_REC& note) {
+  return note.all().find_first_not_of(' ') == std::string_view::npos;
+}
+
 }  // namespace
 
-Fate age(NOTE_REC& note, std::int32_t today) {
-  const std::int32_t date = date_number(std::as_const(note).NOTE_DATE());
-  if (today == kNoDay || date >= today) return Fate::kKeep;
-  if (note.NOTE_KIND()[0] == 'S') return Fate::kDrop;
+std::int32_t stored_day_number(std::string_view date) {
+  std::int32_t day = date_number(date);
+  return day >= values::kFirstDay && day <= values::kLastDay ? day : 0;
+}
+
+namespace {
+
+// Loading drops a note of this kind and stored date: one due once, on a day before today.
+bool due_once_before(char kind, std::int32_t date, std::int32_t today) {
+  return today != kNoDay && kind == 'S' && date < today;
+}
+
+// What loading makes of the note whose stored date reads as date (see age): dropped, kept as
+// it is, or kept and (when its date is a day number) moved forward.
+enum class Aged { kDropped, kAsRead, kMoved };
+Aged aged(NOTE_REC& note, std::int32_t date, std::int32_t today) {
+  if (due_once_before(note.NOTE_KIND()[0], date, today)) return Aged::kDropped;
+  if (today == kNoDay || date >= today) return Aged::kAsRead;
   move_forward(note, today);
-  return Fate::kKeep;
+  return Aged::kMoved;
+}
+
+}  // namespace
+
+bool expired(std::string_view note, std::int32_t today) {
+  return note.size() > 5 && due_once_before(note[5], date_number(note.substr(0, 5)), today);
+}
+
+Fate age(NOTE_REC& note, std::int32_t today) {
+  return aged(note, date_number(std::as_const(note).NOTE_DATE()), today) == Aged::kDropped
+             ? Fate::kDrop
+             : Fate::kKeep;
 }
 
 NoteStore::NoteStore(platform::FileSystem& files, std::string directory, Access access)
@@ -141,17 +167,36 @@ bool NoteStore::unchanged_since_loaded() {
   return files_.status(NOTE_FILE.path(), now) == 0 && platform::same_version(now, loaded_);
 }
 
-bool NoteStore::keep(std::int32_t today, const StopBox& stop_box) {
-  if (age(file_buffer, today) == Fate::kDrop) return true;
-  list_buffer = file_buffer;
-  if (NOTE_LIST.add_unsorted(list_buffer)) return true;
+NoteStore::ReadNote NoteStore::read_note(std::size_t filled) const {
+  const std::string_view date = file_buffer.NOTE_DATE();
+  const int day = five_digit_day(date);
+  return {.date = day >= 0 ? day : values::to_number(date), .day = day, .filled = filled};
+}
+
+NoteStore::Offer NoteStore::keep(std::int32_t today, const ReadNote& note,
+                                 const StopBox& stop_box) {
+  ReadNote kept = note;
+  switch (aged(file_buffer, note.date, today)) {
+    case Aged::kDropped:
+      return Offer::kDropped;
+    case Aged::kAsRead:
+      break;
+    case Aged::kMoved:
+      // A new date and day name: they end before the note's text.
+      kept = read_note(std::max<std::size_t>(note.filled, 17));
+      break;
+  }
+  // Straight from the file buffer: the list buffer, which LIST_ADD takes its copy from, is
+  // given the last note offered when loading ends (see LOAD_NOTES).
+  if (NOTE_LIST.add_unsorted(file_buffer, kept.day, kept.filled)) return Offer::kKept;
   // The list is full: once said, the rest of the file would not fit either. Where memory ran
   // out before the list's last place, the rest of the file is there still, and a save would
   // lose it; past the last place, no run could ever hold it.
+  list_buffer = file_buffer;
   stop_box(kInsufficientMemory);
-  if (NOTE_LIST.LIST_COUNT() < NoteList::kMaxEntries)
+  if (NOTE_LIST.loaded_unsorted() < NoteList::kMaxEntries)
     refuse_saving(kReadInPart, kInsufficientMemory);
-  return false;
+  return Offer::kListFull;
 }
 
 void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
@@ -164,6 +209,8 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
     // Files that cannot even be looked at are no interrupted save: nothing of them is read.
     refuse_saving(recovery.looked ? kSaveLeftOver : kNotRead, recovery.error);
   }
+  // Whether the note offered last went into the list.
+  bool last_kept = false;
   // A keeping of an interrupted run that was itself cut short leaves only its temporary file.
   if (access_ == Access::kReadWrite) recover_interrupted_save(files_, interrupted_paths());
   if (source == Source::kInterruptedRun && interrupted_run()) {
@@ -183,9 +230,9 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
         refuse_saving(kReadInPart, error);
         break;
       }
-      if (!values::truth(std::as_const(file_buffer).all())) continue;  // a blank line holds no note
-      const std::int32_t date = date_number(std::as_const(file_buffer).NOTE_DATE());
-      if (today != kNoDay && date == today) {
+      if (all_blank(file_buffer)) continue;  // a blank line holds no note
+      ReadNote note = read_note(NOTE_FILE.record_filled());
+      if (today != kNoDay && note.date == today) {
         const NOTE_REC as_read = file_buffer;
         today_check(NOTE_FILE, file_buffer);
         if (!unchanged_since_loaded()) {
@@ -195,15 +242,25 @@ void NoteStore::LOAD_NOTES(std::int32_t today, const TodayCheck& today_check,
           file_buffer = as_read;
           stop_box(kChangedWhileRead);
           refuse_saving(kReadInPart, kChangedWhileRead);
-          keep(today, stop_box);
+          const Offer offer = keep(today, note, stop_box);
+          if (offer != Offer::kDropped) last_kept = offer == Offer::kKept;
           break;
         }
+        note = read_note(kRecordWidth);  // as the check left it
       }
-      if (!keep(today, stop_box)) break;  // the note as read again after the check
+      const Offer offer = keep(today, note, stop_box);
+      if (offer == Offer::kListFull) {
+        last_kept = false;
+        break;
+      }
+      if (offer == Offer::kKept) last_kept = true;
     }
     NOTE_FILE.close();
   }
   NOTE_LIST.sort_added();
+  // The list buffer as copying each note into it before LIST_ADD would have left it: the note
+  // added last, which the sort leaves current.
+  if (last_kept) list_buffer = NOTE_LIST.entry(NOTE_LIST.LIST_POSITION());
   if (took_interrupted_run_) {
     // The data file as it is now is the one that the next save replaces as the previous one.
     FILE_NAME = DATA_NAME;
@@ -250,7 +307,9 @@ SaveOutcome NoteStore::SAVE_NOTES() {
   assert(access_ == Access::kReadWrite && "a store that only reads never saves");
   if (!save_refusal_.empty()) return {false, save_refusal_};
   const SavePaths paths = save_paths();
-  SaveOutcome outcome = save_safely(files_, paths, NOTE_LIST, loaded_);
+  // The lines go out through the read-ahead buffer of the load, whose pages are in use already.
+  SaveOutcome outcome =
+      save_safely(files_, paths, NOTE_LIST, loaded_, kNewFileMode, NOTE_FILE.read_ahead_room());
   // The file put in place is the run's now: another name of it is kept out as the one loaded
   // was.
   if (outcome.saved) lock_saved_notes(files_, paths);

@@ -48,6 +48,9 @@ inline constexpr std::int32_t kNoDay = 0;
 // whose date is no day number stays as it is).
 enum class Fate { kKeep, kDrop };
 Fate age(NOTE_REC& note, std::int32_t today);
+// The note (a record, or its characters up to the last non-blank one) was due once on a day
+// before today: loading drops it.
+bool expired(std::string_view note, std::int32_t today);
 
 // The day number that NOTE_DATE holds, read by the value rules as the expiry of one-time notes
 // reads it (leading blanks and a sign allowed, digits up to the first other character), when it
@@ -122,9 +125,19 @@ class NoteStore {
   // Only reading: the file to read when a save was interrupted; false, after the stop box, when
   // none holds the notes in full.
   bool read_complete_file(const StopBox& stop_box);
-  // Ages the note in the file buffer and keeps it unless it is dropped; false, after the stop
-  // box, when the list is full, and loading ends.
-  bool keep(std::int32_t today, const StopBox& stop_box);
+  // The note in the file buffer as loading reads it: its stored date as a number, the day its
+  // five digits name (-1 when they are not five digits), and how many of its characters may be
+  // other than blanks.
+  struct ReadNote {
+    std::int32_t date;
+    int day;
+    std::size_t filled;
+  };
+  ReadNote read_note(std::size_t filled) const;
+  // Ages the note in the file buffer and keeps it in the list unless it is dropped; when the
+  // list is full, the note goes to the list buffer, the stop box says so, and loading ends.
+  enum class Offer { kDropped, kKept, kListFull };
+  Offer keep(std::int32_t today, const ReadNote& note, const StopBox& stop_box);
   // The data file is still the file, with the size and modification time, that was opened.
   bool unchanged_since_loaded();
   void refuse_saving(std::string_view why, std::string_view reason);

@@ -16,7 +16,6 @@
 namespace store {
 namespace {
 
-constexpr std::size_t kWriteBlock = 256 * 1024;
 constexpr std::string_view kFreshSuffix = ".tmp-new";
 constexpr std::string_view kKeptSuffix = ".tmp-old";
 constexpr std::string_view kChangedSuffix = ".changed";
@@ -44,14 +43,26 @@ bool links_unsupported(int error) {
   return cause == platform::Cause::kNoLinks || cause == platform::Cause::kRefused;
 }
 
-// The lines of the notes, as append_line makes them, built in one block of a fixed size: each
-// entry's kept characters copied, cut after its last non-blank character, CR LF behind. (The
-// list keeps a record's characters already cut, but for its date's five: only those may still
-// end in blanks.)
+// The lines of the notes, as append_line makes them, built in one block: each entry's kept
+// characters copied, cut after its last non-blank character, CR LF behind. (The list keeps a
+// record's characters already cut, but for its date's five: only those may still end in
+// blanks.) The block is memory whose pages are in use already when the caller has such (a
+// save at the end of a run that loaded a large file should not pay for fresh pages), else one
+// of its own.
 class LineBlock {
  public:
+  explicit LineBlock(std::span<char> room) {
+    if (room.size() >= kSmallestRoom) {
+      bytes_ = room.data();
+      capacity_ = room.size();
+    } else {
+      own_ = std::make_unique_for_overwrite<char[]>(kOwnRoom);
+      bytes_ = own_.get();
+      capacity_ = kOwnRoom;
+    }
+  }
   void add(const NoteList& list, int n) {
-    char* line = bytes_.get() + size_;
+    char* line = bytes_ + size_;
     std::size_t length = list.copy_kept(n, line);
     assert(length <= kRecordWidth && "a record is at most its 93 characters");
     while (length > 0 && line[length - 1] == ' ')
@@ -63,24 +74,28 @@ class LineBlock {
     line[length + 1] = '\n';
     size_ += length + 2;
   }
-  bool full() const { return size_ >= kWriteBlock; }
-  std::string_view bytes() const { return {bytes_.get(), size_}; }
+  // Full when one more entry's copy of kRecordWidth bytes and its CR LF might not fit.
+  bool full() const { return size_ + kRecordWidth + 2 > capacity_; }
+  std::string_view bytes() const { return {bytes_, size_}; }
   void clear() { size_ = 0; }
 
  private:
-  // Room behind a full block for one more entry's copy of kRecordWidth bytes and its CR LF.
+  static constexpr std::size_t kSmallestRoom = 16 * 1024;
+  static constexpr std::size_t kOwnRoom = 256 * 1024;
   // Not zero-filled: only the bytes up to size_ are ever read.
-  std::unique_ptr<char[]> bytes_ =
-      std::make_unique_for_overwrite<char[]>(kWriteBlock + kRecordWidth + 2);
+  std::unique_ptr<char[]> own_;
+  char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 
-std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list) {
+std::string write_lines(platform::FileSystem& files, int fd, const NoteList& list,
+                        std::span<char> room) {
   // How many entries ahead of the one copied their characters are fetched.
   constexpr int kFetchAhead = 16;
   std::optional<LineBlock> made;
   try {
-    made.emplace();
+    made.emplace(room);
   } catch (const std::bad_alloc&) {
     return std::string(kInsufficientMemory);
   }
@@ -100,13 +115,13 @@ std::string write_lines(platform::FileSystem& files, int fd, const NoteList& lis
 
 // Gives the new file its permission bits and lines, puts it on disk and closes it.
 std::string fill_fresh(platform::FileSystem& files, int fd, const platform::FileStatus& data,
-                       const NoteList& list) {
+                       const NoteList& list, std::span<char> room) {
   std::string failure;
   if (data.exists) {
     int changed = files.change_mode(fd, data.mode);
     if (changed < 0) failure = platform::error_text(changed);
   }
-  if (failure.empty()) failure = write_lines(files, fd, list);
+  if (failure.empty()) failure = write_lines(files, fd, list, room);
   if (failure.empty()) {
     int synced = files.sync(fd);
     if (synced < 0) failure = platform::error_text(synced);
@@ -228,7 +243,8 @@ SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
 }
 
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded, unsigned new_mode) {
+                        const platform::FileStatus& loaded, unsigned new_mode,
+                        std::span<char> room) {
   platform::FileStatus data, backup;
   for (auto [path, status] : {std::pair{&paths.data, &data}, std::pair{&paths.backup, &backup}})
     if (int looked = files.status(*path, *status); looked < 0)
@@ -242,7 +258,7 @@ SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, con
   // Exclusive: a file of that name is never written over, whoever left it there.
   int fd = files.open(paths.fresh, O_WRONLY | O_CREAT | O_EXCL, data.exists ? data.mode : new_mode);
   if (fd < 0) return not_saved(platform::error_text(fd, files, paths.fresh));
-  if (std::string failure = fill_fresh(files, fd, data, list); !failure.empty()) {
+  if (std::string failure = fill_fresh(files, fd, data, list, room); !failure.empty()) {
     files.remove(paths.fresh);
     return not_saved(failure);
   }

@@ -4,6 +4,7 @@
 // next start.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct SavePaths {
 // would replace it with a file and leave the notes behind it old.)
 SavePaths save_paths_of(platform::FileSystem& files, std::string_view directory,
                         std::string_view data_name, std::string_view backup_name);
+
+// The permission bits of a data file that a save makes where there was none.
+inline constexpr unsigned kNewFileMode = 0666;
 
 // What became of a version of the data file that another program wrote since it was read.
 enum class ChangedFile {
@@ -58,9 +62,11 @@ struct SaveOutcome {
 // backup (the backup a directory, or its name the data file's) refuses the save before anything
 // is written; one whose rename to the backup fails is kept under a name of its own. A data file
 // that the save makes where there was none gets new_mode's permission bits, as far as the umask
-// lets it.
+// lets it. The lines are gathered in room, memory the caller lends for the save (in blocks of
+// its size), or, when it is too small for that, in 256 KiB of the save's own.
 SaveOutcome save_safely(platform::FileSystem& files, const SavePaths& paths, const NoteList& list,
-                        const platform::FileStatus& loaded, unsigned new_mode = 0666);
+                        const platform::FileStatus& loaded, unsigned new_mode = kNewFileMode,
+                        std::span<char> room = {});
 
 // What a save that was interrupted left, as the recovery below would settle it.
 struct InterruptedSave {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "whole_file.hpp"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::size_t kWriteBlock = 256 * 1024;
 
-bool save(const std::string& directory, const std::string& bytes) {
+bool save(const std::string& directory, std::string_view bytes) {
   std::string data = directory + "/AGENDO.FIL";
   std::string fresh = data + ".tmp-new";
   std::string kept = data + ".tmp-old";
@@ -52,12 +53,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string directory = argv[1];
-  std::string bytes = whole_file((directory + "/AGENDO.FIL").c_str());
+  const WholeFile data((directory + "/AGENDO.FIL").c_str());
   std::fputs("ready\n", stdout);
   std::fflush(stdout);
   char go = 0;
   if (::read(STDIN_FILENO, &go, 1) != 1) return 2;
-  if (!save(directory, bytes)) {
+  if (!save(directory, data.view())) {
     std::perror("save_floor");
     return 1;
   }

@@ -1,9 +1,9 @@
 // The floor of the program's start-up: a small C++ program that takes the terminal as the
 // program does (raw modes, the alternate screen), asks for the device attributes, and, with a
-// notes file, reads it in one read and sorts one 64-bit key a line (the date's five digits
-// and the line's place) while the reply is on its way, builds no record, then waits for the
-// reply and writes the program's own first frame (recorded by pty_launch) and gives the
-// terminal back.
+// notes file, reads it in one read and puts its lines in date order as the program does (every
+// line's end found, a stable counting sort by day) while the reply is on its way, builds no
+// record, then waits for the reply and writes the program's own first frame (recorded by
+// pty_launch) and gives the terminal back.
 //
 // Usage: startup_floor FRAME_FILE [NOTES_FILE]
 #include <fcntl.h>
@@ -12,36 +12,16 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <string>
-
 #include <string_view>
-#include <vector>
+
+#include "sorted_lines.hpp"
 #include "whole_file.hpp"
 
 namespace {
 
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[c";
 constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-// One key a line: the date's digits in the high half, the line's start in the low half.
-std::vector<std::uint64_t> sorted_keys(std::string_view notes) {
-  std::vector<std::uint64_t> keys;
-  keys.reserve(notes.size() / 40);
-  std::size_t start = 0;
-  while (start < notes.size()) {
-    std::uint64_t date = 0;
-    for (std::size_t i = start; i < start + 5 && i < notes.size(); ++i)
-      date = date * 10 + static_cast<unsigned char>(notes[i] - '0');
-    keys.push_back(date << 32 | start);
-    std::size_t end = notes.find('\n', start);
-    start = end == std::string_view::npos ? notes.size() : end + 1;
-  }
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
 
 void write_all(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -72,11 +52,14 @@ int main(int argc, char** argv) {
   ::cfmakeraw(&raw);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   write_all(kEnter);
-  std::string notes = argc > 2 ? whole_file(argv[2]) : std::string();
-  std::vector<std::uint64_t> keys = sorted_keys(notes);
+  const WholeFile file(argc > 2 ? argv[2] : "");
+  const std::string_view notes = file.view();
+  const SortedLines lines = sorted_lines(notes);
   wait_for_reply();
-  write_all(whole_file(argv[1]));
+  write_all(WholeFile(argv[1]).view());
   write_all(kLeave);
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-  return keys.size() == 0 && !notes.empty();
+  // The order is used, so that no step of its making is left out by the compiler.
+  const bool ordered = lines.starts.empty() ? notes.empty() : lines.starts.back() < notes.size();
+  return lines.five_digit_dates && ordered ? 0 : 1;
 }

@@ -32,16 +32,22 @@ TEST(Icalendar, ContentLinesFoldAtSeventyFiveOctetsBetweenCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
+    // Behind a line already written: the fold counts from the line's own start.
+    std::string out = "BEGIN:VEVENT\r\n";
     append_content_line(out, c.line);
-    EXPECT_EQ(out, c.written);
+    EXPECT_EQ(out, "BEGIN:VEVENT\r\n" + c.written);
   }
 }
 
 TEST(Icalendar, TextValuesEscapeBackslashSemicolonCommaAndLineEnd) {
-  EXPECT_EQ(escaped_text("Cena; vino, pan \\ queso"), "Cena\\; vino\\, pan \\\\ queso");
-  EXPECT_EQ(escaped_text("a\nb"), "a\\nb");
-  EXPECT_EQ(escaped_text("Año: ñ \xE2\x98\xBA"), "Año: ñ \xE2\x98\xBA");
+  const auto escaped = [](std::string_view text) {
+    std::string out = "before ";
+    append_escaped(out, text);
+    return out;
+  };
+  EXPECT_EQ(escaped("Cena; vino, pan \\ queso"), "before Cena\\; vino\\, pan \\\\ queso");
+  EXPECT_EQ(escaped("a\nb"), "before a\\nb");
+  EXPECT_EQ(escaped("Año: ñ \xE2\x98\xBA"), "before Año: ñ \xE2\x98\xBA");
 }
 
 }  // namespace

@@ -200,12 +200,14 @@ TEST(MemoryLimit, ScreensOverALadderOfLimits) {
     if (HasFailure()) break;
   }
   EXPECT_TRUE(saved) << "no limit up to " << kHighestLimit << " let the note be saved";
-  // The ladder went through the answers: the end for lack of memory at the start, the stop box
-  // of a load cut short (whose list is then never saved), and a save refused for memory.
+  // The ladder went through the answers: the end for lack of memory at the start, and the stop
+  // box of a load cut short (whose list is then never saved). A save of notes loaded from a file
+  // gathers its lines in the memory that the load read them through, so that no limit that let
+  // them load refuses their save.
   EXPECT_TRUE(answers.count("ended for memory"));
   EXPECT_TRUE(answers.count("stop box: memory"));
   EXPECT_TRUE(answers.count("NOT SAVED, AGENDO.FIL READ IN PART: INSUFFICIENT MEMORY"));
-  EXPECT_TRUE(answers.count("NOT SAVED: INSUFFICIENT MEMORY"));
+  EXPECT_FALSE(answers.count("NOT SAVED: INSUFFICIENT MEMORY"));
 }
 
 // n notes on today and the nine days after it (in UTC, as the runs from a shell have it).

@@ -115,6 +115,17 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
        {"--today"},
        1,
        ""},
+      {"dates that are no five digits around the days",
+       // "3" is no day and stays, before every day; "8255" is a day of 1823, once, and goes;
+       // "x" is no day and stays, behind every day.
+       note("82546", 'P', "Hoy") + "3    PDIC 30, MIETres\r\n" + note("82548", 'P', "Pasado") +
+           "x\r\n8255 SDIC 30, MIEUna vez, hace mucho\r\n" + note("82550", 'P', "Dentro") +
+           note("82551", 'P', "Fuera"),
+       "2026-12-29",
+       {"--next", "4"},
+       0,
+       "29/12/2026 MAR PERMANENTE Hoy\n31/12/2026 JUE PERMANENTE Pasado\n"
+       "02/01/2027 SAB PERMANENTE Dentro\n"},
       {"a line of controls and a long line",
        note("82547", 'S', "\x01\x7F\tX") + "82547PDIC 30, MIE" + std::string(200, 'L') + "\r\n",
        "2026-12-30",
@@ -140,6 +151,39 @@ TEST(PrintModes, TheNotesOfTheComingDays) {
       EXPECT_TRUE(read_bytes(directory.file("AGENDO.FIL")) == *c.file);
     }
   }
+}
+
+// More output than one block of 64 KiB: every note, equal ones in their file order, the events
+// of equal notes numbered in turn.
+TEST(PrintModes, OutputOfManyBlocks) {
+  constexpr int kNotes = 3000;
+  TestDirectory directory;
+  std::string file, listed;
+  for (int n = 0; n < kNotes; ++n) {
+    file += note("82547", 'P', n % 2 ? "Igual" : ("Nota " + std::to_string(n)).c_str());
+    listed += std::string("30/12/2026 MIE PERMANENTE ") +
+              (n % 2 ? "Igual" : "Nota " + std::to_string(n)) + "\n";
+  }
+  write_bytes(directory.file("AGENDO.FIL"), file);
+  ShellRun printed = run_from_shell(
+      {.arguments = {"--today"}, .directory = directory.path(), .date = "2026-12-30"});
+  EXPECT_EQ(printed.code, 0);
+  EXPECT_TRUE(printed.out == listed) << printed.out.size() << " bytes";
+  ShellRun exported = run_from_shell(
+      {.arguments = {"--export-ical"}, .directory = directory.path(), .date = "2026-12-30"});
+  EXPECT_EQ(exported.code, 0);
+  ASSERT_GT(exported.out.size(), 2u * 64 * 1024);
+  EXPECT_TRUE(exported.out.ends_with("END:VEVENT\r\nEND:VCALENDAR\r\n"));
+  std::vector<std::string> equal_uids;
+  for (std::size_t at = 0; (at = exported.out.find("UID:", at)) != std::string::npos; ++at) {
+    const std::string uid = exported.out.substr(at + 4, exported.out.find('\r', at) - at - 4);
+    if (exported.out.compare(exported.out.find("SUMMARY:", at), 13, "SUMMARY:Igual") == 0)
+      equal_uids.push_back(uid);
+  }
+  ASSERT_EQ(equal_uids.size(), std::size_t{kNotes / 2});
+  const std::string hash = equal_uids[0].substr(0, 16);
+  for (std::size_t i = 0; i < equal_uids.size(); ++i)
+    EXPECT_EQ(equal_uids[i], hash + "-" + std::to_string(i + 1) + "@agendor9");
 }
 
 const std::string kWaits =

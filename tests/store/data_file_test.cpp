@@ -91,6 +91,26 @@ const ReadCase kReadCases[] = {
     {"code page 437 bytes untranslated",
      std::string("a\xA4o\xA1\xFF\x00\x7F\r\n", 9),
      {{std::string("a\xA4o\xA1\xFF\x00\x7F", 7), 1}}},
+    // Lines are looked through sixteen bytes, then eight, then one at a time: controls that
+    // end or change a line, and others that do not, at every kind of place.
+    {"controls that are characters, early and late",
+     std::string("\x01"
+                 "23456789012345678\x1F"
+                 "012\x00"
+                 "45678\x7F\x80\xFF\r\n",
+                 33),
+     {{std::string("\x01"
+                   "23456789012345678\x1F"
+                   "012\x00"
+                   "45678\x7F\x80\xFF",
+                   31),
+       1}}},
+    {"a CR late in a long line",
+     std::string(40, 'c') + "\r" + "XY\r\n",
+     {{"XY" + std::string(38, 'c'), 1}}},
+    {"a TAB and a Ctrl-Z past sixteen",
+     std::string(17, 't') + "\tT\r\n" + std::string(25, 'z') + "\x1A" + "gone\r\n",
+     {{std::string(17, 't') + "       T", 1}, {std::string(25, 'z'), 22}}},
 };
 
 TEST(DataFile, ReadsFixturesIntoRecordsAndPositions) {

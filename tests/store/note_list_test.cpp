@@ -89,6 +89,15 @@ NOTE_REC note(std::string_view date, std::string_view text = "") {
   return record;
 }
 
+// Loads the record as loading does, saying what loading knows of it: the day its date names,
+// and how many of its characters may be other than blanks (all of them, or just as many).
+bool load(NoteList& list, const NOTE_REC& record, bool say_the_length = true) {
+  const std::string_view all = record.all();
+  const std::size_t length = all.find_last_not_of(' ') + 1;
+  return list.add_unsorted(record, five_digit_day(record.NOTE_DATE()),
+                           say_the_length ? length : kRecordWidth);
+}
+
 TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
   NOTE_REC record;
   EXPECT_EQ(std::as_const(record).all(), std::string(93, ' '));
@@ -110,6 +119,20 @@ TEST(NoteRec, FieldsLieAtTheirColumnsAndDayNamesFollowTheWeek) {
   for (const auto& w : weekdays) {
     SCOPED_TRACE(w.day);
     EXPECT_EQ(day_name(w.day), w.name);
+  }
+}
+
+TEST(NoteRec, OnlyFiveDigitsAreADayNumberOfFiveDigits) {
+  const struct {
+    std::string_view date;
+    int day;
+  } cases[] = {{"69393", 69393}, {"00000", 0},  {"99999", 99999}, {"10000", 10000},
+               {"6939 ", -1},    {" 6939", -1}, {"6939", -1},     {"693930", -1},
+               {"6939:", -1},    {"/9393", -1}, {"69\2713", -1},  {{"6\000939", 5}, -1},
+               {"+6939", -1},    {"", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    EXPECT_EQ(five_digit_day(c.date), c.day);
   }
 }
 
@@ -175,8 +198,8 @@ TEST(NoteList, HoldsAtMost65535Entries) {
   NOTE_REC buffer;
   NoteList list(buffer);
   for (int i = 0; i < NoteList::kMaxEntries; ++i)
-    ASSERT_TRUE(list.add_unsorted(note("70000", "lleno")));
-  EXPECT_FALSE(list.add_unsorted(note("70000", "de mas")));
+    ASSERT_TRUE(load(list, note("70000", "lleno")));
+  EXPECT_FALSE(load(list, note("70000", "de mas")));
   list.sort_added();
   ASSERT_EQ(list.LIST_COUNT(), 65535);
   buffer = note("69393", "de mas");
@@ -199,22 +222,44 @@ TEST(NoteList, WithoutMemoryANoteIsRefusedAndTheListStays) {
   buffer = note("69393", "primera");
   g_refused_allocations = 1;
   const std::string no_room = list.LIST_ADD();
-  g_refused_allocations = 1;
-  const bool loaded_without_room = list.add_unsorted(buffer);
   EXPECT_EQ(no_room, "INSUFFICIENT MEMORY");
-  EXPECT_FALSE(loaded_without_room);
   EXPECT_EQ(list.LIST_COUNT(), 0);
 
   ASSERT_EQ(list.LIST_ADD(), "");
   buffer = note("69000", "segunda");
   g_refused_allocations = 1;
   const std::string no_place = list.LIST_ADD();
-  g_refused_allocations = 1;
-  const bool loaded_without_place = list.add_unsorted(buffer);
   EXPECT_EQ(no_place, "INSUFFICIENT MEMORY");
-  EXPECT_FALSE(loaded_without_place);
   EXPECT_EQ(texts(list), (std::vector<std::string>{"primera"}));
   EXPECT_EQ(list.LIST_POSITION(), 1);
+}
+
+// A whole file loads into an empty list: room in the list's order is made for twice as many
+// notes at a time, and a new block for their characters when the last is full. Each time one of
+// them is refused the note is, and loading it again goes on: the list holds every note, once.
+TEST(NoteList, WithoutMemoryALoadedNoteIsRefusedAndTheListStays) {
+  NOTE_REC buffer;
+  NoteList list(buffer);
+  std::vector<std::string> loaded;
+  int refusals = 0;
+  for (int i = 0; i < 2000; ++i) {
+    NOTE_REC added = note("69393", "nota " + std::to_string(i));
+    values::assign(added.NOTE_COMMENT(), std::string(38, 'c'));
+    g_refused_allocations = 1;
+    const bool kept = load(list, added);
+    const bool refused = g_refused_allocations == 0;
+    g_refused_allocations = 0;
+    if (!kept) {
+      ASSERT_TRUE(refused);
+      ++refusals;
+      ASSERT_TRUE(load(list, added));
+    }
+    loaded.push_back("nota " + std::to_string(i));
+  }
+  list.sort_added();
+  EXPECT_EQ(texts(list), loaded);
+  // The order's room at 0, 64, 128 ... 1024 notes, and two more blocks past the first.
+  EXPECT_EQ(refusals, 8);
 }
 
 // Each note is kept up to its last non-blank character, its date's five at least: whatever
@@ -246,7 +291,7 @@ TEST(NoteList, OddDatesSortOnTheirCodesLoadedAsAdded) {
   for (const NOTE_REC& added : notes) {
     one_buffer = added;
     ASSERT_EQ(one_by_one.LIST_ADD(), "");
-    ASSERT_TRUE(all_at_once.add_unsorted(added));
+    ASSERT_TRUE(load(all_at_once, added));
   }
   all_at_once.sort_added();
   std::vector<std::string> dates;
@@ -274,11 +319,14 @@ TEST(NoteList, LoadingAllAtOnceGivesTheOrderOfAddingOneByOne) {
       NoteList all_at_once(all_buffer);
       for (int i = 0; i < size; ++i) {
         one_buffer = note((*dates)[random() % dates->size()], std::to_string(i));
+        // Comments of every length: the notes fill several of the list's blocks.
+        values::assign(one_buffer.NOTE_COMMENT(),
+                       std::string(static_cast<std::size_t>(i % 39), '*'));
         ASSERT_EQ(one_by_one.LIST_ADD(), "");
-        ASSERT_TRUE(all_at_once.add_unsorted(one_buffer));
+        ASSERT_TRUE(load(all_at_once, one_buffer, i % 2 == 0));
       }
       all_at_once.sort_added();
-      EXPECT_EQ(texts(all_at_once), texts(one_by_one));
+      EXPECT_EQ(records(all_at_once), records(one_by_one));
       EXPECT_EQ(all_at_once.LIST_POSITION(), one_by_one.LIST_POSITION());
     }
 }

@@ -171,7 +171,27 @@ TEST(NoteStore, AFullListSaysSoOnceAndLoadingEndsThere) {
   EXPECT_EQ(store.NOTE_LIST.LIST_COUNT(), 65535);
   const NOTE_REC last = store.NOTE_LIST.entry(65535);
   EXPECT_EQ(values::CLIP(last.NOTE_TEXT()), "Nota 65534");
+  // The note that did not fit was offered through the list buffer.
+  EXPECT_EQ(values::CLIP(std::as_const(store.list_buffer).NOTE_TEXT()), "Nota 65535");
   EXPECT_EQ(store.save_refusal(), "");
+}
+
+// Each note goes to the list through the list buffer: after loading it holds the last one kept
+// (a dropped note behind it does not count), or stays blank when none was.
+TEST(NoteStore, TheListBufferHoldsTheLastNoteKept) {
+  const struct {
+    const char* fixture;
+    std::string_view list_buffer;
+  } cases[] = {{"past_one_time", "71286PMAR  1, VIEFuturo"}, {"empty_list", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempDir dir;
+    dir.copy_from(kFixtures + c.fixture + "/before");
+    Calls calls;
+    NoteStore store(platform::system_files(), dir.path());
+    store.LOAD_NOTES(values::DATE(12, 23, 1995), calls.today_check(), calls.stop_box());
+    EXPECT_EQ(values::CLIP(std::as_const(store.list_buffer).all()), c.list_buffer);
+  }
 }
 
 TEST(NoteStore, AnEndlessLineOfNulBytesLoadsAsOneNote) {
