@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-
 #include "app/run.hpp"
 #include "platform/cp437.hpp"
 #include "platform/file_system.hpp"
