@@ -1,41 +1,15 @@
-# The systemd user units of the notifications as the build made them for the installation: the
-# service runs the installed program's --notify --days 1, and systemd-analyze verify finds no
-# fault in either unit (any word it says fails the test: it reports unknown keys and bad values
-# without failing itself). The service is verified with the built program in the installed
-# one's place, since systemd checks that the program is there; the manual page is looked up in
-# the source tree. Skipped where systemd-analyze (Debian's systemd) is missing.
+# The systemd user units of the notifications: the service runs the installed program's
+# --notify --days 1, and systemd-analyze verify finds no fault in either unit (see
+# tests/support/user_units.cmake). Skipped where systemd-analyze (Debian's systemd) is missing.
 #   cmake -DUNITS=... -DINSTALLED_PROGRAM=... -DBUILT_PROGRAM=... -DMAN_PAGE=... -DWORK=...
 #         -P units_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/user_units.cmake)
 
 find_program(ANALYZE systemd-analyze)
 if(NOT ANALYZE)
   message("SKIPPED: systemd-analyze (Debian's systemd) is needed to verify the units")
   return()
 endif()
-
-file(READ "${UNITS}/agendor9-notify.service" service)
-set(command "ExecStart=${INSTALLED_PROGRAM} --notify --days 1\n")
-string(FIND "${service}" "${command}" at)
-if(at LESS 0)
-  message(FATAL_ERROR "the service does not run '${command}':\n${service}")
-endif()
-
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/units" "${WORK}/man/man1" "${WORK}/runtime")
-file(CHMOD "${WORK}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-string(REPLACE "${command}" "ExecStart=${BUILT_PROGRAM} --notify --days 1\n" service "${service}")
-file(WRITE "${WORK}/units/agendor9-notify.service" "${service}")
-file(COPY "${UNITS}/agendor9-notify.timer" DESTINATION "${WORK}/units")
-file(COPY "${MAN_PAGE}" DESTINATION "${WORK}/man/man1")
-
-# The user's service manager's view, with a runtime directory of the test's own.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK}/runtime MANPATH=${WORK}/man
-          ${ANALYZE} --user verify ${WORK}/units/agendor9-notify.service
-          ${WORK}/units/agendor9-notify.timer
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-file(REMOVE_RECURSE "${WORK}")
-if(NOT result EQUAL 0 OR NOT output STREQUAL "")
-  message(FATAL_ERROR "systemd-analyze verify (exit ${result}):\n${output}")
-endif()
+verify_user_units(agendor9-notify "ExecStart=${INSTALLED_PROGRAM} --notify --days 1\n"
+                  ${ANALYZE})
